@@ -29,8 +29,9 @@ constexpr qint64 kSnapshotReadLimit = 64 * 1024 * 1024;
 constexpr qint64 kArchiveReadLimit = std::numeric_limits<qint64>::max();
 // The bytes before an append's start and at its end by which the note knows the append.
 constexpr qint64 kEdgeBytes = 64;
-// How much of the archive's end is searched for a snapshot the note does not know: more than
-// the window ever gives up at once.
+// How much of the archive's end is searched for a snapshot the note does not know, where the
+// note cannot say where the program's appends it missed begin: more than the window ever gives
+// up at once.
 constexpr qint64 kRecentArchiveBytes = 16 * 1024 * 1024;
 
 QByteArray fingerprintOf(QByteArrayView bytes) {
@@ -82,7 +83,91 @@ QByteArray readArchive(qint64 from, qint64 length) {
 // Md5 of the bytes the archive holds just before `at`.
 QByteArray edgeBefore(qint64 at) {
     const qint64 from = std::max<qint64>(0, at - kEdgeBytes);
-    return fingerprintOf(readArchive(from, at - from));
+    return fingerprintOf(from < at ? readArchive(from, at - from) : QByteArray());
+}
+
+// A text found at `at` of `bytes` ends a line there: it ends with a line end, or one follows,
+// or the bytes end.
+bool endsALine(QByteArrayView bytes, qsizetype at, QByteArrayView text) {
+    const qsizetype end = at + text.size();
+    return text.endsWith('\n') || end == bytes.size() || bytes[end] == '\r' || bytes[end] == '\n';
+}
+
+// How many leading bytes of `unarchived`, what a snapshot holds beyond what the note says the
+// archive has of it, the archive holds at `from`, where the program's next append after the
+// note went: all of them where its text stands there up to a line's end (appended whole, or
+// by a trim, which leaves out the line end a snapshot closes with), else as many as run from
+// there to the archive's end, up to a line's end (what trims took before the program ended).
+qint64 archivedAt(qint64 from, QByteArrayView unarchived) {
+    const qint64 size = archiveFile().size;
+    if (from >= size || holdsNoText(unarchived))
+        return 0;
+    const QByteArray bytes = readArchive(from, std::min(size - from, unarchived.size() + 1));
+    const QByteArrayView text = textOf(unarchived);
+    if (bytes.startsWith(text) && endsALine(bytes, 0, text))
+        return unarchived.size();
+    if (bytes.size() == size - from && bytes.endsWith('\n') && unarchived.startsWith(bytes))
+        return bytes.size();
+    return 0;
+}
+
+// How many leading bytes of a snapshot the archive holds from `from` on, found by their bytes
+// alone, and only as lines of their own, never as the end of a longer line: all of them where
+// its text stands there up to a line's end, else the longest start of it, to a line's end,
+// that the archive ends with. A line begins at `from` itself when `placed` (the program's
+// appends that the note missed begin there), else only where the archive begins or after a
+// line's end.
+qint64 archivedWithin(qint64 from, QByteArrayView snapshot, bool placed) {
+    const qint64 size = archiveFile().size;
+    if (holdsNoText(snapshot))
+        return snapshot.size();
+    if (from >= size)
+        return 0;
+    // The byte before `from` too, which says whether a line begins there.
+    const qint64 lead = from > 0 ? 1 : 0;
+    const QByteArray read = readArchive(from - lead, size - from + lead);
+    const QByteArrayView bytes(read);
+    if (bytes.size() <= lead)
+        return 0;
+    const auto startsALine = [&](qsizetype at) {
+        return (at == lead && (placed || from == 0)) || (at > 0 && bytes[at - 1] == '\n');
+    };
+    const QByteArrayView text = textOf(snapshot);
+    for (qsizetype at = bytes.indexOf(text, lead); at >= 0; at = bytes.indexOf(text, at + 1))
+        if (startsALine(at) && endsALine(bytes, at, text))
+            return snapshot.size();
+    for (qsizetype end =
+             snapshot.lastIndexOf('\n', std::min(snapshot.size(), bytes.size() - lead) - 1);
+         end >= 0; end = end > 0 ? snapshot.lastIndexOf('\n', end - 1) : -1) {
+        const qsizetype at = bytes.size() - (end + 1);
+        if (startsALine(at) && bytes.sliced(at) == snapshot.first(end + 1))
+            return end + 1;
+    }
+    return 0;
+}
+
+// How many leading bytes of the newest snapshot the archive has; `noted` is what the note says
+// of it, none when it does not know it. The note's word stands for the archive as far as the
+// size it last saw (`notedSize`, with Md5 `notedTail` of its last bytes then). The program's
+// appends it missed, because it could not be written, begin there: when the archive grew
+// since and still ends that stretch as the note saw it, only what follows is looked at. Bytes
+// found elsewhere, or inside a longer line, may be an older line that says the same (a reply
+// the server gives again and again), and are not taken as archived.
+qint64 archivedOfTheNewest(const QByteArray& snapshot, std::optional<qint64> noted,
+                           std::optional<qint64> notedSize, const QByteArray& notedTail) {
+    const qint64 size = archiveFile().size;
+    const bool notedEndStands = notedSize && size >= *notedSize &&
+                                (notedTail.isEmpty() || edgeBefore(*notedSize) == notedTail);
+    const qint64 recent = std::max<qint64>(0, size - snapshot.size() - kRecentArchiveBytes);
+    if (notedEndStands && noted) {
+        const qint64 floor = std::clamp<qint64>(*noted, 0, snapshot.size());
+        return floor + archivedAt(*notedSize, QByteArrayView(snapshot).sliced(floor));
+    }
+    if (notedEndStands)
+        return archivedWithin(std::max(*notedSize, recent), snapshot, *notedSize >= recent);
+    // Where the note cannot say where the appends it missed begin, a snapshot it knows keeps
+    // its word; one it does not know is looked for in the archive's end.
+    return noted ? *noted : archivedWithin(recent, snapshot, false);
 }
 } // namespace
 
@@ -113,8 +198,10 @@ struct LogArchive::Note {
         qint64 before = 0, after = 0;
     };
     quint64 serial = 0;
-    // The archive's size when the note was written; none in a note of the version before.
+    // The archive's size when the note was written, and Md5 of its last bytes; none in a note
+    // of the versions before.
     std::optional<qint64> archiveSize;
+    QByteArray archiveTail;
     std::optional<PendingAppend> append;
     std::vector<Entry> entries;
 
@@ -122,6 +209,8 @@ struct LogArchive::Note {
         QByteArray text = "serial " + QByteArray::number(serial) + '\n';
         if (archiveSize)
             text += "archive " + QByteArray::number(*archiveSize) + '\n';
+        if (!archiveTail.isEmpty())
+            text += "archivetail " + archiveTail.toHex() + '\n';
         if (append) {
             const Source source = append->source.value_or(Source{});
             text += "append " + QByteArray::number(append->device) + ' ' +
@@ -161,6 +250,8 @@ struct LogArchive::Note {
                 serialSeen = true;
             } else if (w.size() == 2 && w[0] == "archive") {
                 n.archiveSize = number(w[1]);
+            } else if (w.size() == 2 && w[0] == "archivetail") {
+                n.archiveTail = QByteArray::fromHex(w[1]);
             } else if ((w.size() == 8 || w.size() == 11) && w[0] == "append") {
                 // Eight words: a note of the version before, which named no snapshot.
                 PendingAppend& a = n.append.emplace();
@@ -265,11 +356,13 @@ std::optional<LogArchive::Unarchived> LogArchive::archiveWhatTheSnapshotsKept() 
 
     const std::optional<QByteArray> record = note_.read();
     const std::optional<Note> note = record ? Note::decode(*record) : std::nullopt;
-    // The archive's size once what the note tells of was done.
+    // The archive's size once what the note tells of was done, and Md5 of its last bytes then.
     std::optional<qint64> notedSize;
+    QByteArray notedTail;
     if (note) {
         serial_ = note->serial;
         notedSize = note->archiveSize;
+        notedTail = note->archiveTail;
     }
 
     std::array<QByteArray, 2> kept;
@@ -299,8 +392,11 @@ std::optional<LogArchive::Unarchived> LogArchive::archiveWhatTheSnapshotsKept() 
         if (found == AppendFound::Torn)
             vbrt::cutFileTo(archivePath(), a.at);
         appendWhole = found == AppendFound::Whole;
-        if (notedSize && appendWhole)
+        if (notedSize && appendWhole) {
             *notedSize += a.length;
+            // Its bytes and those before it are shown to be as they were written.
+            notedTail.clear();
+        }
     }
     for (int k = 0; k < 2; ++k) {
         Snapshot& s = snapshots_[size_t(k)];
@@ -342,12 +438,9 @@ std::optional<LogArchive::Unarchived> LogArchive::archiveWhatTheSnapshotsKept() 
         if (unknown[size_t(k)])
             snapshots_[size_t(k)].serial = ++serial_;
     Snapshot& s = snapshots_[size_t(*newest)];
-    // The archive changed after the note was last written: by someone else, or by an append of
-    // the program's whose note could not be written, which the note does not know of. What
-    // the archive's end holds of the snapshot is archived all the same.
-    const bool archiveChanged = notedSize && archiveFile().size != *notedSize;
-    if (unknown[size_t(*newest)] || archiveChanged)
-        s.floor = std::max(s.floor, archivedByContent(kept[size_t(*newest)]));
+    s.floor = archivedOfTheNewest(kept[size_t(*newest)],
+                                  unknown[size_t(*newest)] ? std::nullopt : std::optional(s.floor),
+                                  notedSize, notedTail);
     // The older snapshot holds an earlier state of the same log: what it has beyond the
     // archive, the newer one has too.
     snapshots_[size_t(older)].floor = snapshots_[size_t(older)].size;
@@ -374,26 +467,6 @@ void LogArchive::keptTextIsInTheLogFrom(qint64 at) {
     givenBack_.reset();
 }
 
-qint64 LogArchive::archivedByContent(const QByteArray& snapshot) {
-    const ArchiveFile file = archiveFile();
-    const qint64 length = std::min(file.size, snapshot.size() + kRecentArchiveBytes);
-    const QByteArray recent = readArchive(file.size - length, length);
-    if (recent.isEmpty())
-        return 0;
-    // Archived whole, and the snapshot could not be emptied after; or taken by a trim, which
-    // takes the log's text without the line end a snapshot closes with.
-    if (recent.contains(textOf(snapshot)))
-        return snapshot.size();
-    // The longest start of it, to a line's end, that the archive ends with: what a trim took
-    // before the program ended.
-    const QByteArrayView bytes(snapshot);
-    for (qsizetype end = bytes.lastIndexOf('\n', std::min(bytes.size(), recent.size()) - 1);
-         end >= 0; end = end > 0 ? bytes.lastIndexOf('\n', end - 1) : -1)
-        if (recent.endsWith(bytes.first(end + 1)))
-            return end + 1;
-    return 0;
-}
-
 // Written ahead of the change it tells of, so that, however the program ends, the note knows
 // every snapshot and append that may be on the disk. A snapshot it names no more is one the
 // program left behind.
@@ -401,6 +474,7 @@ void LogArchive::writeNote(const PendingAppend* append, int pendingFile, const S
     Note n;
     n.serial = serial_;
     n.archiveSize = archiveFile().size;
+    n.archiveTail = edgeBefore(*n.archiveSize);
     if (append)
         n.append = *append;
     const auto add = [&](int k, const Snapshot& s) {

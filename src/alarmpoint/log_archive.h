@@ -19,15 +19,22 @@ namespace alarmpoint {
 // each snapshot, and after each append: it numbers the snapshots in the order they were
 // written, says by what each holds how many of its leading bytes the archive has, and, while
 // an append is under way, where it begins, the bytes before that place, the file it goes to
-// and the snapshot that holds its bytes; and the archive's size. The next opening takes back
-// only an append whose every byte on the disk is shown to be its own (torn by a power cut, or
-// zeros where the file system set the size before the data came), and archives what the
-// newest snapshot holds beyond what the archive has: after a close, a kill or a power cut at
-// any moment, a trim that left the snapshots as they were, or snapshots that cannot be
-// emptied. A snapshot the note does not know (it could not be written, or a program before it
-// wrote none) is newer than those it knows, and what the archive has of it is read off the
-// archive's end; so it is of the newest when the archive changed after the note was last
-// written, since the note may then have missed an append it could not tell of.
+// and the snapshot that holds its bytes; and the archive's size and last bytes. The next
+// opening takes back only an append whose every byte on the disk is shown to be its own (torn
+// by a power cut, or zeros where the file system set the size before the data came), and
+// archives what the newest snapshot holds beyond what the archive has: after a close, a kill
+// or a power cut at any moment, a trim that left the snapshots as they were, or snapshots that
+// cannot be emptied. A snapshot the note does not know (it could not be written, or a program
+// before it wrote none) is newer than those it knows.
+//
+// The note's word stands for the archive as it last saw it, whatever a job or the user did to
+// it since. Only what it cannot vouch for is read off the archive, and a text is found there
+// only as lines of their own: where the archive grew since and still ends as the note saw it,
+// the bytes past that size, which may hold appends the note missed because it could not be
+// written (for a snapshot it knows, only where the first of them went); where it cannot say
+// even that, the archive's last 16 MB, for a snapshot it does not know. A text that stands
+// anywhere else, or inside a longer line, is archived again: a reply the server gives again
+// and again is archived as often as it came.
 //
 // The log is written on a full disk too: room set aside beside the archive while the disk had
 // it (recordarchive.reserve, twice the largest snapshot) is given up, as much as a snapshot or
@@ -121,8 +128,6 @@ private:
     // reserve, and then with all the reserve has.
     template <class Write> vbrt::WriteResult usingTheReserve(qint64 bytes, Write write);
     void emptySnapshots();
-    // What the archive has of a snapshot the note does not know, read off the archive's end.
-    static qint64 archivedByContent(const QByteArray& snapshot);
     // The note of what the archive and the snapshots hold now, with what is under way.
     void writeNote(const PendingAppend* append, int pendingFile, const Snapshot* pending);
 

@@ -475,19 +475,35 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
         kill();
         open();
     };
-    const auto queriesThenKill = [&](int queries) {
-        for (int i = 0; i < queries; ++i) {
+    // Each reply to a query of its own.
+    const auto repliesThenKill = [&](const QStringList& replies) {
+        for (const QString& text : replies) {
             f4().log.Text1_DblClick();
             f4().Text1.setText("问");
             f4().Text1.type("\r");
-            lines("OK~" + reply);
+            lines(text);
         }
         kill();
     };
+    const auto queriesThenKill = [&](int queries) {
+        repliesThenKill(QStringList(queries, "OK~" + reply));
+    };
+    // A short reply that an older line ends with, and that reply as a line of its own.
+    const auto shortReplyThenKill = [&] { repliesThenKill({"门禁自检OK", "OK"}); };
+    const QString shortReply = "\nOK\r\n";
     const auto cutLines = [&](int from, int count) {
         QList<QByteArray> kept = read(archive).split('\n');
         kept.remove(from, count);
         write(archive, kept.join('\n'));
+    };
+    const auto addLine = [&] {
+        write(archive, read(archive) + vbrt::toAnsi("门口摄像头离线\r\n"));
+    };
+    // The oldest line four bytes longer: the archive's last four bytes then stand where the
+    // note saw its end.
+    const auto editOldLine = [&] {
+        QByteArray text = read(archive);
+        write(archive, text.insert(text.indexOf("\r\n"), vbrt::toAnsi("注：")));
     };
     // The snapshot with the reply gets the other's time, `seconds` later.
     const auto replyTime = [&](int seconds) {
@@ -530,6 +546,18 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
         {"killed, then a line of the run before deleted",
          [&] { lines(first), again(), lines(last), kill(); }, [&] { cutLines(20, 1); }, last},
         {"the same reply to two queries, killed", [&] { queriesThenKill(2); }, {}, reply, 2},
+        {"the same reply to two queries, killed, another program's line added",
+         [&] { queriesThenKill(2); }, addLine, reply, 2},
+        {"the same reply to two queries, killed, the oldest line cut", [&] { queriesThenKill(2); },
+         [&] { cutLines(0, 1); }, reply, 2},
+        {"the same reply to two queries, killed, an old line edited", [&] { queriesThenKill(2); },
+         editOldLine, reply, 2},
+        {"a reply that an older line ends with, killed, another program's line added",
+         shortReplyThenKill, addLine, shortReply},
+        {"a reply that an older line ends with, killed, the oldest line cut", shortReplyThenKill,
+         [&] { cutLines(0, 1); }, shortReply},
+        {"a reply that an older line ends with, killed, an old line edited", shortReplyThenKill,
+         editOldLine, shortReply},
         {"the snapshots' times the same", [&] { lines(last), queriesThenKill(1); },
          [&] { replyTime(0); }, reply},
         {"a snapshot's time ten seconds back", [&] { queriesThenKill(1); }, [&] { replyTime(-10); },
