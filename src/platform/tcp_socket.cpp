@@ -1,10 +1,12 @@
 #include "platform/tcp_socket.h"
 
 #include "vbrt/errors.h"
+#include "vbrt/retired.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSignalBlocker>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -79,7 +81,7 @@ void closePending(QTcpSocket* s) {
     if (!s)
         return;
     s->abort();
-    s->deleteLater();
+    vbrt::retire(s);
 }
 
 // A handler may unload its own socket, which clears the handlers: the call runs on a copy so
@@ -153,7 +155,11 @@ QString TcpSocket::RemoteHostIP() const {
 void TcpSocket::setCodePage(const char* name) {
     codePage_ = name;
     if (decoder_)
-        decoder_ = std::make_unique<QStringDecoder>(codePage_.constData());
+        decoder_ = newDecoder();
+}
+
+std::shared_ptr<QStringDecoder> TcpSocket::newDecoder() const {
+    return std::make_shared<QStringDecoder>(codePage_.constData());
 }
 
 void TcpSocket::Connect(const QString& host, int port) {
@@ -167,12 +173,34 @@ void TcpSocket::Connect(const QString& host, int port) {
 void TcpSocket::Connect() {
     if (state_ != Closed)
         return;
-    if (!socket_)
-        hook(new QTcpSocket(this));
-    decoder_ = std::make_unique<QStringDecoder>(codePage_.constData());
     state_ = Connecting;
+    connectWaiting_ = true;
+    connectWhenGiven();
+}
+
+void TcpSocket::connectWhenGiven() {
+    if (!connectWaiting_ || announcing_)
+        return;
+    // Given first, an arrival a turn; what a handler leaves unread lets the rest go.
+    const bool room = received_.isEmpty() || (received_.size() < readChunk_ && !leftover_.empty() &&
+                                              receivedDecoder_ == leftover_.front().decoder);
+    if (!leftover_.empty() && room) {
+        readHeldBack();
+        return;
+    }
+    connectWaiting_ = false;
+    dropWhatEnded();
+    hook(new QTcpSocket(this));
+    decoder_ = newDecoder();
     // The states of the attempt follow from the socket's own state changes.
     socket_->connectToHost(remoteHost_, quint16(mapPort(remotePort_)));
+}
+
+void TcpSocket::dropWhatEnded() {
+    received_.clear();
+    receivedDecoder_.reset();
+    leftover_.clear();
+    leftoverBytes_ = 0;
 }
 
 void TcpSocket::Listen() {
@@ -226,6 +254,7 @@ void TcpSocket::Accept(int requestID) {
     // Taken out of the listener first: closing a listener (this one, perhaps) drops its children.
     s->setParent(this);
     Close();
+    dropWhatEnded();
     adopt(s);
 }
 
@@ -233,10 +262,11 @@ void TcpSocket::adopt(QTcpSocket* s) {
     hook(s);
     if (keepAlive_)
         keepAlive(s);
-    decoder_ = std::make_unique<QStringDecoder>(codePage_.constData());
+    decoder_ = newDecoder();
     state_ = Connected;
     // What came before the accept is one arrival, announced from the event loop, not from
-    // inside Accept (which usually runs in the listener's connection request).
+    // inside Accept (which usually runs in the listener's connection request), and not inside
+    // a wait of this socket's own data handler.
     noteArrival();
     QMetaObject::invokeMethod(
         this,
@@ -244,7 +274,7 @@ void TcpSocket::adopt(QTcpSocket* s) {
             if (!s || s != socket_ || state_ != Connected)
                 return;
             QPointer<TcpSocket> self(this);
-            readChunk();
+            readArrived();
             // The goodbye came before the connection was hooked.
             if (self && s == socket_ && state_ == Connected &&
                 s->state() == QAbstractSocket::UnconnectedState)
@@ -347,11 +377,25 @@ void TcpSocket::keepWhatCame() {
         held_.pop_front();
         heldBytes_ -= bytes.size();
         leftoverBytes_ += bytes.size();
-        if (qsizetype(leftover_.size()) < kHeldArrivals)
-            leftover_.push_back(std::move(bytes));
+        if (leftover_.empty() || qsizetype(leftover_.size()) < kHeldArrivals ||
+            leftover_.back().decoder != decoder_)
+            leftover_.push_back({std::move(bytes), decoder_});
         else
-            leftover_.back() += bytes;
+            leftover_.back().bytes += bytes;
     }
+}
+
+void TcpSocket::takeInWhatTheSystemHolds() {
+    // After the peer's goodbye the connection's buffer holds everything already.
+    if (state_ != Connected || !socket_ || !socket_->isValid() ||
+        socket_->state() != QAbstractSocket::ConnectedState)
+        return;
+    pollfd ready{int(socket_->socketDescriptor()), POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0)
+        return;
+    // Nobody is told: it is kept with the rest of what the connection brought.
+    const QSignalBlocker quiet(socket_.data());
+    socket_->waitForReadyRead(0);
 }
 
 void TcpSocket::readArrived() {
@@ -389,22 +433,27 @@ qint64 TcpSocket::readChunk() {
     if (room <= 0)
         return 0;
     qint64 taken = 0;
-    // A chunk of a larger arrival leaves the rest of it in front.
+    // A chunk of a larger arrival leaves the rest of it in front. One arrival holds the bytes
+    // of one connection.
     if (!leftover_.empty()) {
-        QByteArray& front = leftover_.front();
-        taken = std::min(room, qint64(front.size()));
-        received_.append(QByteArrayView(front).first(taken));
+        Kept& front = leftover_.front();
+        if (!received_.isEmpty() && receivedDecoder_ != front.decoder)
+            return 0;
+        receivedDecoder_ = front.decoder;
+        taken = std::min(room, qint64(front.bytes.size()));
+        received_.append(QByteArrayView(front.bytes).first(taken));
         leftoverBytes_ -= taken;
-        if (taken == front.size())
+        if (taken == front.bytes.size())
             leftover_.pop_front();
         else
-            front.remove(0, taken);
+            front.bytes.remove(0, taken);
     } else {
         if (!socket_)
             return 0;
         noteArrival();
-        if (held_.empty())
+        if (held_.empty() || (!received_.isEmpty() && receivedDecoder_ != decoder_))
             return 0;
+        receivedDecoder_ = decoder_;
         const QByteArray bytes = socket_->read(std::min(room, held_.front()));
         taken = bytes.size();
         received_ += bytes;
@@ -429,6 +478,7 @@ void TcpSocket::holdingArrivals(const std::function<void()>& fn) {
     if (!self || !outer)
         return;
     announcing_ = false;
+    connectWhenGiven();
     // The rest of a chunked arrival, and what came while `fn` waited.
     readHeldBack();
 }
@@ -490,10 +540,13 @@ qint64 TcpSocket::BytesToWrite() const {
 }
 
 QString TcpSocket::GetData() {
-    if (!decoder_)
-        decoder_ = std::make_unique<QStringDecoder>(codePage_.constData());
-    const QString text = decoder_->decode(received_);
+    // The connection's own decoder: a character split at the end of one that ended goes with
+    // its decoder, never joined to the next connection's bytes.
+    const QString text = received_.isEmpty() ? QString()
+                         : receivedDecoder_  ? receivedDecoder_->decode(received_)
+                                             : newDecoder()->decode(received_);
     received_.clear();
+    receivedDecoder_.reset();
     readHeldBack();
     return text;
 }
@@ -501,6 +554,7 @@ QString TcpSocket::GetData() {
 QByteArray TcpSocket::GetBytes() {
     QByteArray bytes;
     bytes.swap(received_);
+    receivedDecoder_.reset();
     readHeldBack();
     return bytes;
 }
@@ -519,11 +573,14 @@ void TcpSocket::SendData(const QByteArray& bytes) {
 }
 
 void TcpSocket::Close() {
+    // What the connection brought and the program was not given still comes, as its own:
+    // whoever closes, what the peer sent before is not lost.
+    takeInWhatTheSystemHolds();
+    keepWhatCame();
     state_ = Closed;
-    received_.clear();
+    connectWaiting_ = false;
     held_.clear();
     heldBytes_ = 0;
-    // leftover_ stays: it came before this close and is still to be given.
     closeUntold_ = false;
     decoder_.reset();
     if (server_) {
@@ -531,7 +588,7 @@ void TcpSocket::Close() {
         server_ = nullptr;
         server->disconnect(this);
         server->close();
-        server->deleteLater();
+        vbrt::retire(server);
         auto& pending = pendingConnections();
         for (auto it = pending.begin(); it != pending.end();) {
             if (it->second.listener != this) {
@@ -551,8 +608,9 @@ void TcpSocket::dropConnection() {
     if (!s)
         return;
     s->disconnect(this);
+    // A handler of this connection may still run, waiting: it is freed once no wait runs.
     if (s->state() == QAbstractSocket::UnconnectedState) {
-        s->deleteLater();
+        vbrt::retire(s);
         return;
     }
     QObject* app = QCoreApplication::instance();
@@ -563,8 +621,10 @@ void TcpSocket::dropConnection() {
     // Bytes handed over just before the close (the last block of a file) still go out: the
     // connection lives on by itself until it has delivered them or the time is up.
     s->setParent(app);
-    connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMs, s, &QObject::deleteLater);
+    // Queued: a connection that ends as it is freed (the program's end) is not retired then.
+    connect(
+        s, &QAbstractSocket::disconnected, s, [s] { vbrt::retire(s); }, Qt::QueuedConnection);
+    QTimer::singleShot(kLingerMs, s, [s] { vbrt::retire(s); });
     s->disconnectFromHost();
 }
 
@@ -621,7 +681,7 @@ bool TcpSocketArray::unload(int index) {
     socket->onSendComplete = nullptr;
     socket->onError = nullptr;
     // It may be running one of its own events.
-    socket->deleteLater();
+    vbrt::retire(socket);
     return true;
 }
 

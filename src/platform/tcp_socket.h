@@ -25,7 +25,7 @@ namespace platform {
 // throws; a failure shows as the error state and the error event.
 //
 // Texts go over the wire in a multi-byte code page (GBK by default); a character split
-// between two arrivals is kept back and given with the next one.
+// between two arrivals of one connection is kept back and given with the next one.
 //
 // A socket keeps at most kReadBound bytes that the program has not taken, in Qt's buffer and
 // in its own each: past that TCP holds the peer back, so a handler that does not read (or a
@@ -38,15 +38,22 @@ namespace platform {
 //
 // What the system delivers while the handler of an arrival waits with events running is
 // announced after that handler has returned, as the arrivals it came in, one per turn of the
-// event loop: a handler is never entered again from inside its own wait, and what a peer sent
-// while the program was busy is neither merged nor dropped. At most kHeldArrivals are told
-// apart; a peer that sends more pieces than that during one wait has the rest joined.
+// event loop: a handler is never entered again from inside its own wait (but by the program's
+// own last read, readWhatArrived), and what a peer sent while the program was busy is neither
+// merged nor dropped. At most kHeldArrivals are told apart; a peer that sends more pieces than
+// that during one wait has the rest joined.
 //
 // The peer's close is told when it comes, inside such a wait too, so that the program can mend
 // the link while the handler still waits; when no handler runs, what came before the goodbye is
-// announced first. What the connection brought and the program was not given yet outlives it:
-// it is kept (up to about kReadBound) through the program's close and its next connection, and
-// announced ahead of anything that connection brings, whatever the state then.
+// announced first. What a connection brought and the program was not given yet outlives it,
+// whoever closed it: it is kept (up to about kReadBound) and announced as that connection's,
+// decoded by its own decoder, whatever the state then. A connection the program opens meanwhile
+// (Connect, in a handler's wait as anywhere) starts only once the handler has returned and those
+// bytes were given; until then the state reads Connecting. A connection the program takes
+// (Accept) takes the place of what an ended one left untold, which goes.
+//
+// The Qt objects of a connection or listener that goes away are retired (vbrt/retired.h), never
+// freed under a handler of theirs that waits.
 class TcpSocket : public QObject {
     Q_OBJECT
 public:
@@ -97,7 +104,8 @@ public:
     int State() const { return state_; }
 
     // Connects to RemoteHost:RemotePort. Only from the closed state; in any other state it does
-    // nothing (the program always closes first).
+    // nothing (the program always closes first). Put off, in state Connecting, while what an
+    // ended connection brought is still to be given.
     void Connect();
     void Connect(const QString& host, int port);
     // Listens on LocalPort on every address. Only from the closed state.
@@ -122,7 +130,7 @@ public:
     void readWhatArrived();
     static constexpr qint64 kLastReadBytes = 8 * kReadBound;
     // Closes the connection or stops listening; the state is closed at once. Bytes handed to
-    // SendData before are still delivered.
+    // SendData before are still delivered, and what the peer sent before is still announced.
     void Close();
 
     // The code page of texts; GBK unless set.
@@ -159,6 +167,10 @@ public:
     static void deliverBeforeTheEnd(int waitMs);
 
 private:
+    // Starts the connection Connect asked for once what the ended one brought has been given.
+    void connectWhenGiven();
+    void dropWhatEnded();
+    std::shared_ptr<QStringDecoder> newDecoder() const;
     void adopt(QTcpSocket* s);
     void hook(QTcpSocket* s);
     void dropConnection();
@@ -181,6 +193,8 @@ private:
     void readHeldBack();
     // Moves what the ended connection brought and the program was not given into leftover_.
     void keepWhatCame();
+    // Brings into the connection's buffer, quietly, what the system already holds for it.
+    void takeInWhatTheSystemHolds();
     // Tells the peer's close unless it was told, or the program closed, already.
     void tellClose();
     void bytesWritten(qint64 bytes);
@@ -195,27 +209,37 @@ private:
     QPointer<QTcpServer> server_;
     QPointer<QTcpSocket> requesting_;
     QByteArray received_;
+    // The decoder of the connection whose bytes received_ holds.
+    std::shared_ptr<QStringDecoder> receivedDecoder_;
     // The sizes of the arrivals that wait in the connection's buffer, oldest first; bytes
     // past their sum came since the last note.
     std::deque<qint64> held_;
     qint64 heldBytes_ = 0;
-    // The arrivals a connection that ended brought and the program was not given, oldest
-    // first; announced before anything else.
-    std::deque<QByteArray> leftover_;
+    // The arrivals connections that ended brought and the program was not given, oldest
+    // first, each with its connection's decoder; announced before anything else.
+    struct Kept {
+        QByteArray bytes;
+        std::shared_ptr<QStringDecoder> decoder;
+    };
+    std::deque<Kept> leftover_;
     qint64 leftoverBytes_ = 0;
     // The handler of an arrival is running (or the program's end is taking what came).
     bool announcing_ = false;
     bool closeUntold_ = false;
+    // Connect was asked for and waits for leftover_ to be given.
+    bool connectWaiting_ = false;
     bool readQueued_ = false;
     bool keepAlive_ = false;
     qint64 readChunk_ = kReadBound;
     QByteArray codePage_ = vbrt::kAnsiCodePage;
-    std::unique_ptr<QStringDecoder> decoder_;
+    // The present connection's decoder.
+    std::shared_ptr<QStringDecoder> decoder_;
 };
 
 // Sockets that share one set of handlers, each getting its index. Element 0 exists from the
 // start; the others are loaded and unloaded while the program runs. An element unloaded from inside
-// one of its own events is closed at once and freed once that event has returned.
+// one of its own events is closed at once and freed once that event has returned and no wait
+// runs.
 class TcpSocketArray {
 public:
     TcpSocketArray();

@@ -3,6 +3,7 @@
 #include "ui/desktop.h"
 #include "ui/form.h"
 #include "ui/twips.h"
+#include "vbrt/retired.h"
 
 namespace ui {
 
@@ -48,7 +49,7 @@ void Control::attach(QWidget* parent) {
 void Control::detach() {
     if (w_) {
         w_->hide();
-        w_->deleteLater();
+        vbrt::retire(w_);
     }
     w_ = nullptr;
 }

@@ -314,6 +314,9 @@ protected:
             if (key == 0)
                 return true;
             if (key != typed) {
+                // The handler may have unloaded the window: a changed key has nowhere to go.
+                if (!box_->widget())
+                    return true;
                 QKeyEvent changed(QEvent::KeyPress, k->key(), k->modifiers(), QString(QChar(key)));
                 QCoreApplication::sendEvent(box_->widget(), &changed);
                 return true;

@@ -2,6 +2,7 @@
 
 #include "ui/session.h"
 #include "vbrt/errors.h"
+#include "vbrt/retired.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -115,9 +116,9 @@ void CommonDialog::ShowColor() {
 }
 
 namespace {
-// Dialogs live on the heap behind a guard: the window they belong to may be unloaded (and its
-// widgets deleted, this dialog among them) while the dialog waits for the user. Then the
-// dialog is gone and counts as cancelled.
+// Dialogs live on the heap behind a guard: the window they belong to may be unloaded while the
+// dialog waits for the user. The unload closes it, and it counts as cancelled; should it be
+// freed meanwhile, it counts as cancelled all the same.
 template <class D> class Guarded {
 public:
     explicit Guarded(D* d) : d_(d) {}
@@ -127,6 +128,7 @@ public:
     D* operator->() const { return d_.data(); }
     // The dialog's result, or nothing when it was destroyed while open.
     std::optional<int> exec() {
+        const vbrt::WaitingWithEvents waiting;
         const int result = d_->exec();
         if (!d_)
             return std::nullopt;
@@ -229,7 +231,11 @@ std::optional<int> QtDialogs::popupMenu(const std::vector<MenuItem>& items) {
         a->setEnabled(item.enabled);
         actions.push_back(a);
     }
-    QPointer<QAction> chosen = menu->exec(QCursor::pos());
+    QPointer<QAction> chosen;
+    {
+        const vbrt::WaitingWithEvents waiting;
+        chosen = menu->exec(QCursor::pos());
+    }
     if (!chosen)
         return std::nullopt;
     const auto it = std::find(actions.begin(), actions.end(), chosen.data());

@@ -3,6 +3,7 @@
 #include "ui/clock.h"
 #include "ui/picture_box.h"
 #include "ui/timer.h"
+#include "vbrt/retired.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -36,6 +37,7 @@ bool EventLoop::isVirtual() const {
 void EventLoop::doEvents() {
     // What was drawn since the last frame is painted in this turn.
     PictureBox::showDrawn(false);
+    const vbrt::WaitingWithEvents waiting;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (isVirtual())
@@ -54,6 +56,7 @@ void EventLoop::waitForEvents(double left) {
     deadline.setTimerType(Qt::PreciseTimer);
     deadline.setSingleShot(true);
     deadline.start(std::max(1, int(std::ceil(left * 1000))));
+    const vbrt::WaitingWithEvents waiting;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

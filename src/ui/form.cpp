@@ -6,6 +6,7 @@
 #include "ui/screen.h"
 #include "ui/twips.h"
 #include "ui/waits.h"
+#include "vbrt/retired.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -142,8 +143,15 @@ void Form::tearDown() {
     for (ControlArrayBase* a : std::vector<ControlArrayBase*>(arrays_))
         a->unloadRuntimeElements();
     if (window_) {
+        // What the window opened goes with it: a dialog waiting for an answer is cancelled.
+        for (QWidget* w : window_->findChildren<QWidget*>())
+            if (w->isWindow() && w->isVisible())
+                w->close();
         window_->hide();
-        window_->deleteLater();
+        // A handler that unloads its own window may still be running under one of its widgets:
+        // the window is freed once no wait runs, and passes nothing on to the form meanwhile.
+        window_->release();
+        vbrt::retire(window_);
     }
     window_ = nullptr;
     visible_ = false;
@@ -375,7 +383,8 @@ FormWindow::FormWindow(Form* form) : form_(form) {}
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The form decides, through its close handlers, whether and how it goes.
     e->ignore();
-    form_->requestClose();
+    if (form_)
+        form_->requestClose();
 }
 
 // Spontaneous moves and resizes come from the window manager: its answers to the program's
@@ -383,14 +392,14 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 // the event's, which can lag behind it (Qt folds later changes into an earlier event).
 void FormWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (!e->spontaneous() || !isVisible() || form_->windowManagerAnswered())
+    if (!form_ || !e->spontaneous() || !isVisible() || form_->windowManagerAnswered())
         return;
     form_->userMoved(windowHandle()->framePosition());
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (!e->spontaneous() || !isVisible() || form_->windowManagerAnswered())
+    if (!form_ || !e->spontaneous() || !isVisible() || form_->windowManagerAnswered())
         return;
     form_->userResized(size());
 }
@@ -403,19 +412,25 @@ bool FormWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
     if (eventType == "xcb_generic_event_t" &&
         (static_cast<const uint8_t*>(message)[0] & 0x7f) == kXcbPropertyNotify)
         QMetaObject::invokeMethod(
-            this, [this] { form_->windowManagerAnswered(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (form_)
+                    form_->windowManagerAnswered();
+            },
+            Qt::QueuedConnection);
     return QWidget::nativeEvent(eventType, message, result);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
     const MouseDown d = mouseDown(*e);
-    if (d.button != 0)
+    if (form_ && d.button != 0)
         form_->Form_MouseDown(d.button, d.shift, d.x, d.y);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
-    if (pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+    if (form_ && pressed_ && e->button() == Qt::LeftButton &&
+        rect().contains(e->position().toPoint())) {
         pressed_ = false;
         form_->Form_Click();
     }
@@ -424,12 +439,12 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* e) {
     pressed_ = false;
-    if (e->button() == Qt::LeftButton)
+    if (form_ && e->button() == Qt::LeftButton)
         form_->Form_DblClick();
 }
 
 void FormWindow::paintEvent(QPaintEvent*) {
-    if (form_->picture_.isNull())
+    if (!form_ || form_->picture_.isNull())
         return;
     QPainter p(this);
     p.drawImage(0, 0, form_->picture_);
@@ -437,7 +452,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
-    if (text.isEmpty()) {
+    if (!form_ || text.isEmpty()) {
         QWidget::keyPressEvent(e);
         return;
     }

@@ -186,6 +186,8 @@ class FormWindow : public QWidget {
     Q_OBJECT
 public:
     explicit FormWindow(Form* form);
+    // The form's unload took the window down: it passes nothing on to the form any more.
+    void release() { form_ = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;

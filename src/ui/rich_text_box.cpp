@@ -548,7 +548,7 @@ QWidget* RichTextBox::createWidget(QWidget* parent) {
 void RichTextBox::detach() {
     if (auto* e = edit()) {
         cursor_ = e->textCursor();
-        // The widget is only deleted later; until then it must not show or edit the document.
+        // The widget is only freed later; until then it must not show or edit the document.
         e->setDocument(new QTextDocument(e));
     }
     Control::detach();

@@ -1,14 +1,26 @@
 #include "alarm_point_fixture.h"
 #include "alarmpoint/download.h"
 #include "alarmpoint/link.h"
+#include "alarmpoint/message_log.h"
 #include "alarmpoint/upload.h"
 #include "alarmpoint/watchdog.h"
 #include "app/module1.h"
 #include "ui/clock.h"
+#include "ui/event_loop.h"
+#include "vbrt/convert.h"
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+#include <numeric>
+#include <poll.h>
 
 using namespace testing_support;
 using alarmpoint::Form4;
@@ -378,7 +390,7 @@ TEST_F(AlarmLinkTest, ALinkThatDropsIsShownDownAndComesBackWithinAMinute) {
             f4().Winsock1.onDataArrival = [&, dispatch, dropAt](qint64 n) {
                 for (const QString& line : ++arrival == 1 ? chat : QStringList()) {
                     server.send(last(), "A01zen-tur:~" + line + "{}OK");
-                    pumpUntil([] { return false; }, 0.05);
+                    waitInHandler(0.05);
                 }
                 if (arrival == dropAt)
                     server.drop(last());
@@ -462,6 +474,238 @@ TEST_F(AlarmLinkTest, ANoticeFromOnePointArmsTheOther) {
     ASSERT_TRUE(pumpUntil([&] { return log().endsWith(QStringLiteral("收到")); }));
     EXPECT_EQ(f4().Label2.Caption(), AlarmServer::senderName(1));
     other.unload();
+}
+
+// A life of the alarm point in real time against the server double: the server's lines and
+// closes and the user's gestures come at their moments, inside whatever wait of the program
+// runs then. Every line the server sent while the point was linked to it reaches the log once
+// and in order, none is given as a line of another connection than the one it came on, and
+// nothing that goes away during a wait is freed under the handler that waits.
+class LinkLifeTest : public AlarmPointTest {
+protected:
+    // A download comes whole, or Short: with its channels open and a stretch short until Cut.
+    enum class Act { Line, Upload, Download, Short, Cut, Drop, Tick, Click, Enter, Close, Open };
+    struct Step {
+        int ms;
+        Act act;
+    };
+
+    void SetUp() override {
+        AlarmPointTest::SetUp();
+        ui::EventLoop::instance().useRealTime();
+        write(QStringLiteral("up.bin"), QByteArray(5000, 'u'));
+    }
+
+    // The point's end of the link while it is connected, and the server's client on it.
+    const QTcpSocket* link() {
+        for (const QTcpSocket* s : f4().Winsock1.findChildren<QTcpSocket*>())
+            if (connected() && s->state() == QAbstractSocket::ConnectedState)
+                return s;
+        return nullptr;
+    }
+    int linkedClient() { return link() ? server.clientOnPort(link()->localPort()) : -1; }
+    // A message on the link, sent only once the point has read the one before: the link has no
+    // framing but its arrivals, so two the point reads at once are one message.
+    bool sendApart(const QString& text) {
+        const QTcpSocket* s = link();
+        const int client = linkedClient();
+        pollfd unread{s ? int(s->socketDescriptor()) : -1, POLLIN, 0};
+        if (client < 0 || dropped_.contains(client) || ::poll(&unread, 1, 0) != 0)
+            return false;
+        server.send(client, text);
+        return true;
+    }
+
+    // Line n, as a chat line or a query reply; false when it could not be sent.
+    bool line() {
+        const QString text =
+            next_ % 2 ? QStringLiteral("A01zen-tur:~行%1@%2{}OK") : QStringLiteral("在线~行%1@%2");
+        if (!sendApart(text.arg(next_).arg(linkedClient())))
+            return false;
+        required_ << next_++;
+        return true;
+    }
+
+    void act(Act a) {
+        Form4& f = f4();
+        const int last = server.clientCount() - 1;
+        if (a == Act::Open && !f.isLoaded() && !f.isUnloading()) {
+            dialogs.expectInputBox(kServerPrompt, QStringLiteral("127.0.0.1"));
+            f.show();
+        } else if (a == Act::Drop && !dropped_.contains(last)) {
+            server.sendBytes(last, "\xD0"); // half a character
+            server.drop(last);
+            dropped_ << last;
+        } else if (a == Act::Cut) {
+            server.closeDownloads();
+        }
+        if (!f.isLoaded())
+            return;
+        switch (a) {
+        case Act::Line:
+            line();
+            return;
+        case Act::Upload: {
+            const qsizetype offers = server.received.size();
+            if (!f.tuxiangsc(path(QStringLiteral("up.bin"))).isEmpty() &&
+                pumpUntil([&] { return server.received.size() > offers; }, 0.5))
+                sendApart(QStringLiteral("OK*&^"));
+            return;
+        }
+        case Act::Download:
+        case Act::Short:
+            if (!sendApart(QStringLiteral("d.bin\r\n*&*5000@")))
+                return;
+            // The channels come once the offer was read (a handler that waits holds it).
+            pumpUntil([&] { return f.download.pang.toBool(); }, 0.5);
+            server.sendDownload(
+                f.Winsock3(0).boundPort(), QByteArray(5000, 'd'),
+                {.withhold = {0, a == Act::Download ? 0 : 5, 0}, .close = a == Act::Download});
+            return;
+        case Act::Tick:
+            return f.link.Timer7_Timer();
+        case Act::Click:
+            return f.Form_DblClick();
+        case Act::Enter: {
+            f.Text1.setText(QStringLiteral("查询"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(f.Text1.widget(), &enter);
+            return;
+        }
+        case Act::Close:
+            f.requestClose();
+            return;
+        default:
+            return;
+        }
+    }
+
+    // The lines "行n@c" of a text: n and c.
+    static QList<std::pair<int, int>> linesIn(const QString& text) {
+        static const QRegularExpression kLine(QStringLiteral("行(\\d+)@(\\d+)"));
+        QList<std::pair<int, int>> lines;
+        for (const QRegularExpressionMatch& m : kLine.globalMatch(text))
+            lines.append({m.captured(1).toInt(), m.captured(2).toInt()});
+        return lines;
+    }
+
+    void live(const std::vector<Step>& steps) {
+        act(Act::Open);
+        ASSERT_TRUE(pumpUntil([&] { return linkedClient() >= 0; }));
+        const qsizetype archived = read(alarmpoint::MessageLog::kArchiveFile).size();
+        required_.clear();
+        const auto dispatch = f4().Winsock1.onDataArrival;
+        f4().Winsock1.onDataArrival = [this, dispatch](qint64 n) {
+            const int client = linkedClient();
+            const uint64_t generation = f4().loadGeneration();
+            const QString before = log();
+            dispatch(n);
+            if (client < 0 || f4().loadGeneration() != generation || !log().startsWith(before))
+                return;
+            for (const auto& [line, from] : linesIn(log().mid(before.size())))
+                EXPECT_EQ(from, client) << "line " << line << " given on another connection";
+        };
+        int done = 0;
+        for (const Step& step : steps)
+            QTimer::singleShot(step.ms, qApp, [this, &done, step] {
+                act(step.act);
+                ++done;
+            });
+        ASSERT_TRUE(pumpUntil([&] { return done == int(steps.size()); }, 60));
+
+        // Linked again, one more line, and the window's close archives the log.
+        act(Act::Open);
+        if (!connected())
+            f4().Form_DblClick();
+        ASSERT_TRUE(pumpUntil([&] { return line(); }, 10));
+        const QString last = QStringLiteral("行%1@").arg(next_ - 1);
+        ASSERT_TRUE(pumpUntil([&] { return log().contains(last); }));
+        f4().Winsock1.onDataArrival = dispatch;
+        f4().unload();
+
+        QList<int> got;
+        for (const auto& [line, from] :
+             linesIn(vbrt::fromAnsi(read(alarmpoint::MessageLog::kArchiveFile).mid(archived))))
+            got << line;
+        for (qsizetype i = 1; i < got.size(); ++i)
+            EXPECT_LT(got[i - 1], got[i]) << "each line once, in order";
+        for (const int n : required_)
+            EXPECT_TRUE(got.contains(n)) << "line " << n << " lost";
+    }
+
+    QList<int> required_;
+    QSet<int> dropped_;
+    int next_ = 1;
+};
+
+// Whatever closes the link while a handler of it waits, the handler goes on safely and the lines
+// the server sent before the close reach the log.
+TEST_F(LinkLifeTest, TheLinkClosedInsideAHandlersWaitLosesNothingAndFreesNothingUnderIt) {
+    using enum Act;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"the server's close, then the reconnect timer, while an upload acceptance waits",
+         {{0, Line},
+          {100, Upload},
+          {300, Line},
+          {400, Line},
+          {600, Drop},
+          {800, Tick},
+          {850, Tick},
+          {900, Tick},
+          {950, Tick},
+          {1000, Tick},
+          {1050, Tick}}},
+        {"a double click while an upload acceptance waits",
+         {{0, Upload}, {200, Line}, {300, Line}, {500, Click}, {1200, Line}}},
+        {"the window closed while an upload acceptance waits, and opened again",
+         {{0, Upload}, {200, Line}, {300, Line}, {500, Close}, {900, Open}}},
+        {"a download's end while an upload acceptance waits",
+         {{0, Download}, {100, Upload}, {300, Line}, {500, Line}}},
+        {"a download that comes short while an upload acceptance waits",
+         {{0, Short}, {100, Upload}, {300, Line}, {500, Line}, {600, Cut}}},
+        {"Enter on a dropped link, and the window closed within that second",
+         {{0, Line}, {100, Drop}, {300, Enter}, {700, Close}, {1500, Open}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        live(row.steps);
+    }
+}
+
+// Lives chosen from seeds: TESSAL_LINK_SEEDS=n runs seeds 1 to n, TESSAL_LINK_SEED=s that one.
+TEST_F(LinkLifeTest, RandomLivesLoseNoLineAndMixNoConnections) {
+    std::vector<quint32> seeds = {1, 2};
+    if (const int n = qEnvironmentVariableIntValue("TESSAL_LINK_SEEDS"); n > 0) {
+        seeds.resize(size_t(n));
+        std::iota(seeds.begin(), seeds.end(), 1u);
+    }
+    if (qEnvironmentVariableIsSet("TESSAL_LINK_SEED"))
+        seeds = {quint32(qEnvironmentVariableIntValue("TESSAL_LINK_SEED"))};
+    // In a hundred: lines most often, each gesture now and then.
+    constexpr std::pair<Act, int> kWeights[] = {
+        {Act::Line, 30}, {Act::Upload, 8}, {Act::Download, 4}, {Act::Short, 3},
+        {Act::Cut, 3},   {Act::Drop, 10},  {Act::Tick, 12},    {Act::Click, 7},
+        {Act::Enter, 7}, {Act::Close, 5},  {Act::Open, 11}};
+    for (const quint32 seed : seeds) {
+        // Told before the life, so that a crash names it too.
+        std::fprintf(stderr, "link life of seed %u\n", seed);
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        QRandomGenerator random(seed);
+        std::vector<Step> steps;
+        for (int i = 0, ms = 0; i < 30; ++i) {
+            ms += int(random.bounded(20, 250));
+            int pick = int(random.bounded(100));
+            for (const auto& [act, weight] : kWeights)
+                if ((pick -= weight) < 0 && steps.size() == size_t(i))
+                    steps.push_back({ms, act});
+        }
+        live(steps);
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

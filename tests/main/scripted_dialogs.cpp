@@ -1,5 +1,7 @@
 #include "scripted_dialogs.h"
 
+#include "vbrt/retired.h"
+
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -87,8 +89,11 @@ int ScriptedDialogs::msgBox(const QString& prompt, int style, const QString& tit
     if (s->buttons >= 0) {
         EXPECT_EQ(s->buttons, style & 0x0F) << "buttons of " << prompt.toStdString();
     }
-    if (s->whileOpen)
+    if (s->whileOpen) {
+        // The events the box lets run while it is open.
+        const vbrt::WaitingWithEvents open;
         s->whileOpen();
+    }
     return s->answer;
 }
 
@@ -104,8 +109,10 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
 std::optional<QString> ScriptedDialogs::openFile(const ui::FileDialogRequest& request) {
     filters << request.filter;
     auto s = next(Kind::Open, QStringLiteral("open ") + request.filter);
-    if (s && s->whileOpen)
+    if (s && s->whileOpen) {
+        const vbrt::WaitingWithEvents open;
         s->whileOpen();
+    }
     return s ? s->textAnswer : std::nullopt;
 }
 

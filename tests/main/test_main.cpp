@@ -1,3 +1,5 @@
+#include "vbrt/retired.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryFile>
@@ -20,5 +22,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What a test's windows and sockets left to be freed once no wait ran.
+    vbrt::freeRetired();
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "support/pump_until.h"
 #include "vbrt/errors.h"
+#include "vbrt/retired.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -14,6 +15,7 @@
 
 using namespace platform;
 using testing_support::pumpUntil;
+using testing_support::waitInHandler;
 
 namespace {
 
@@ -43,6 +45,7 @@ protected:
     void TearDown() override {
         TcpSocket::setPortMap(nullptr);
         pumpUntil([] { return false; }, 0.02);
+        vbrt::freeRetired();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -143,6 +146,31 @@ TEST_F(TcpSocketTest, TextsTravelInGbkAndASplitCharacterComesWhole) {
     send("\xC8");
     ASSERT_TRUE(pumpUntil([&] { return texts.size() == 2; }));
     EXPECT_EQ(texts, QStringList({"温", "度"}));
+
+    // While a handler waits the peer sends half a character and hangs up, and the program
+    // connects anew: what the ended connection sent comes as its own, before the new one
+    // starts, and its split character is not joined to the new connection's bytes.
+    QList<int> states;
+    s.onDataArrival = [&](qint64) {
+        states << s.State();
+        texts << s.GetData();
+        if (texts.size() != 3)
+            return;
+        send("B\xB2");
+        peer->disconnectFromHost();
+        waitInHandler(0.1);
+        s.Close();
+        s.Connect();
+        waitInHandler(0.1);
+    };
+    QPointer<QTcpSocket> ended = peer;
+    send("A");
+    ASSERT_TRUE(pumpUntil([&] { return s.State() == TcpSocket::Connected && peer != ended; }));
+    send("CD;");
+    ASSERT_TRUE(pumpUntil([&] { return texts.size() == 5; }));
+    EXPECT_EQ(texts.mid(2), QStringList({"A", "B", "CD;"}));
+    EXPECT_EQ(states,
+              QList<int>({TcpSocket::Connected, TcpSocket::Connecting, TcpSocket::Connected}));
 }
 
 // What comes while a handler waits comes as it came once it has returned. The goodbye is told
@@ -156,7 +184,7 @@ TEST_F(TcpSocketTest, UntakenBytesAreAnnouncedAgainAndOutliveThePeer) {
         log << QString("data %1").arg(n);
         for (const QByteArray& piece : std::exchange(meanwhile, {})) {
             piece.isEmpty() ? peer->disconnectFromHost() : send(piece);
-            pumpUntil([] { return false; }, 0.1);
+            waitInHandler(0.1);
         }
         log << "returned";
     };
@@ -175,9 +203,9 @@ TEST_F(TcpSocketTest, UntakenBytesAreAnnouncedAgainAndOutliveThePeer) {
     send("hi");
     ASSERT_TRUE(pumpUntil([&] { return log.size() == 12; }));
     EXPECT_EQ(log, QStringList({"connect", "data 3", "returned", "data 5", "returned", "data 7",
-                                "returned", "data 2", "close", "returned", "data 2", "returned"}));
+                                "returned", "data 2", "close", "returned", "data 4", "returned"}));
     EXPECT_EQ(s.State(), TcpSocket::Closed);
-    EXPECT_EQ(s.GetBytes(), "jk");
+    EXPECT_EQ(s.GetBytes(), "hijk") << "left unread, it comes again with what follows";
 }
 
 // A handler that leaves what came unread holds at most the bound (a dialog open inside it
@@ -188,7 +216,7 @@ TEST_F(TcpSocketTest, WhatIsNotTakenIsBoundedAndTheRestWaitsWithThePeer) {
     int arrivals = 0;
     s.onDataArrival = [&](qint64) {
         if (++arrivals == 1)
-            pumpUntil([] { return false; }, 0.5);
+            waitInHandler(0.5);
     };
     connectToPeer(s);
     QByteArray sent(32 * 1024 * 1024, Qt::Uninitialized);
@@ -240,7 +268,7 @@ TEST_F(TcpSocketTest, AnotherElementAcceptsAndGetsTheEarlyBytes) {
             log << QString("data %1 %2").arg(index).arg(n);
             if (std::exchange(firstWaits, false)) {
                 caller.write("more");
-                pumpUntil([] { return false; }, 0.1);
+                waitInHandler(0.1);
             }
         };
         s.onConnectionRequest = [&](int requestID) {
@@ -248,7 +276,7 @@ TEST_F(TcpSocketTest, AnotherElementAcceptsAndGetsTheEarlyBytes) {
             if (sockets.exists(1))
                 return; // only the first caller is taken
             // The program waits a little, so the caller's first bytes are in before the accept.
-            pumpUntil([] { return false; }, 0.1);
+            waitInHandler(0.1);
             sockets.load(1);
             sockets(1).Accept(requestID);
             log << QString("accepted state %1").arg(sockets(1).State());

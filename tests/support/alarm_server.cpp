@@ -72,6 +72,13 @@ int AlarmServer::clientCount() const {
     return int(clients_.size());
 }
 
+int AlarmServer::clientOnPort(quint16 pointPort) const {
+    for (size_t i = 0; i < clients_.size(); ++i)
+        if (clients_[i].socket && clients_[i].socket->peerPort() == pointPort)
+            return int(i);
+    return -1;
+}
+
 bool AlarmServer::waitForClients(int n) {
     return pumpUntil([&] { return clientCount() >= n; });
 }

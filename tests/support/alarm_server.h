@@ -44,6 +44,8 @@ public:
     int uploadPort() const;
     int clientCount() const;
     bool waitForClients(int n);
+    // The client whose connection comes from this port of the point, or -1.
+    int clientOnPort(quint16 pointPort) const;
     // Every arrival at the server, in order; one arrival is one message.
     QList<Message> received;
     bool waitForMessages(int n);

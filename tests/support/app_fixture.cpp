@@ -5,6 +5,7 @@
 #include "ui/event_loop.h"
 #include "ui/screen.h"
 #include "vbrt/apppath.h"
+#include "vbrt/retired.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
     dialogs.verifyAllShown();
     shell::resetAll();
+    vbrt::freeRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::Clock::instance().clearOffset();
     ui::EventLoop::instance().useRealTime();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vbrt/retired.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <functional>
@@ -16,6 +18,12 @@ inline bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// A handler's wait, as the program's own waits are: what goes away meanwhile outlives it.
+inline void waitInHandler(double seconds) {
+    const vbrt::WaitingWithEvents waiting;
+    pumpUntil([] { return false; }, seconds);
 }
 
 } // namespace testing_support
