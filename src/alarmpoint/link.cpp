@@ -109,7 +109,10 @@ void Link::Timer7_Timer() {
     // Done before the wait: a close that comes during it asks for the next reconnect, and
     // that request must stand.
     reconnectTicks = 1;
-    f_.upload.uploadBytesSent = 0;
+    // An upload runs on channels of its own: its count stands, or its report would call what
+    // it sent lost.
+    if (!f_.upload.mang)
+        f_.upload.uploadBytesSent = 0;
     f_.Timer(7).setEnabled(false);
     reopenLink();
 }

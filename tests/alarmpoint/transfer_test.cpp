@@ -129,21 +129,34 @@ TEST_F(TransferTest, UploadsArriveWholeOverThreeConnections) {
     chatter.setInterval(500);
     const auto chatIn = [](const QString& text) { return text.split("\r\n").filter(u"句"); };
     int ended = 0;
-    for (const qint64 size : {3, 4, 3071, 3072, 5000, 10000, 921654}) {
+    struct Row {
+        qint64 size;
+        bool linkDrops = false; // the link drops as the upload starts, and is reopened meanwhile
+    };
+    for (const Row row : {Row{3}, {4}, {3071}, {3072}, {5000}, {10000}, {921654}, {5000, true}}) {
+        const qint64 size = row.size;
         SCOPED_TRACE(size);
         const QByteArray file = bytesOf(size);
         write(QStringLiteral("up.bin"), file);
         EXPECT_EQ(sentBy([&] { EXPECT_EQ(f4().tuxiangsc(path(QStringLiteral("up.bin"))), "0k"); }),
                   QStringLiteral("snap.bmp\r\n&*%^") + QString::number(size));
-        server.send(0, QStringLiteral("OK*&^"));
+        const qsizetype before = log().size();
+        server.send(lastClient(), QStringLiteral("OK*&^"));
+        if (row.linkDrops) {
+            chatter.setEnabled(false);
+            // The reconnect timer's next tick reopens it, while the upload runs.
+            f4().link.reconnectTicks = 5;
+            server.drop(lastClient());
+        }
         ASSERT_TRUE(runUntil([&] { return server.uploadsEnded == ended + 3; }));
         EXPECT_EQ(server.uploads.mid(ended).join(), file);
         ended += 3;
         ASSERT_TRUE(runUntil([&] { return !f4().upload.mang; }));
-        EXPECT_TRUE(log().contains(QStringLiteral("\r\nSend complete.\r\n")));
+        const QString report = log().mid(before);
+        EXPECT_TRUE(report.contains(QStringLiteral("\r\nSend complete.\r\n")));
         EXPECT_TRUE(
-            log().contains(QStringLiteral("校验重发0个包。应发包数为: %1，丢包率为：  0%   。")
-                               .arg(std::max<qint64>(1, size / 1024))));
+            report.contains(QStringLiteral("校验重发0个包。应发包数为: %1，丢包率为：  0%   。")
+                                .arg(std::max<qint64>(1, size / 1024))));
     }
     chatter.setEnabled(false);
 
