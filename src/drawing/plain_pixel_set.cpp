@@ -29,9 +29,11 @@ void DrawingBoard::Text1_KeyPress(int index, int& keyAscii) {
 }
 
 void DrawingBoard::savePlainPixelSet() {
-    // It asks, yet offers only OK: the save dialog always follows.
-    ui::MsgBox(kNotice, ui::vbOKOnly, kNoticeTitle);
+    // It asks, yet offers only OK: the save dialog always follows, while the window is open.
     const ui::Opening opening(f_);
+    ui::MsgBox(kNotice, ui::vbOKOnly, kNoticeTitle);
+    if (!opening.alive())
+        return;
     f_.CommonDialog1.FileName = QString();
     const std::optional<QString> chosen =
         ui::askSaveName(f_.CommonDialog1, kSetFilter, kReplaceTitle);

@@ -102,12 +102,14 @@ TEST_F(PlainPixelSet, OnlyEnterOnTheWordInTheRowCountBoxAndAYesWriteAndAFailedWr
         int answer; // to the replace question; 0 for a file that cannot be written
         const char* file;
         bool marked;
+        bool windowCloses = false; // the program closes the window while the notice is open
     };
     const Case cases[] = {
         {"not replaced", ui::vbNo, "old", false},
         {"replaced", ui::vbYes, "FFFFFF\tFFFFFF\t\r\nFFFFFF\tFFFFFF\t\r\n", true},
         // Sampled and marked all the same.
         {"not writable", 0, "old", true},
+        {"the window closed meanwhile: no save dialog, nothing written", 0, "old", false, true},
     };
     const QString missing = path("gone/set.txt");
     for (const Case& c : cases) {
@@ -115,11 +117,14 @@ TEST_F(PlainPixelSet, OnlyEnterOnTheWordInTheRowCountBoxAndAYesWriteAndAFailedWr
         canvas(1500, 150, {});
         write("set.txt", "old");
         const QString name = c.answer ? path("set.txt") : missing;
-        dialogs.expectMsgBox(kNotice, kTitle, ui::vbOK).expectSaveFile(name);
+        if (c.windowCloses)
+            dialogs.expectMsgBox(kNotice, kTitle, ui::vbOK, ui::vbOKOnly, [&] { f2().unload(); });
+        else
+            dialogs.expectMsgBox(kNotice, kTitle, ui::vbOK).expectSaveFile(name);
         if (c.answer)
             dialogs.expectMsgBox(name + QStringLiteral("已经存在。\r\n要替换她吗？"),
                                  QStringLiteral("Tessal Arvendel  之 画画"), c.answer, ui::vbYesNo);
-        else
+        else if (!c.windowCloses)
             dialogs.expectMsgBox(vbrt::writeFailedMessage(name, vbrt::replaceFile(name, "x")),
                                  kTitle, ui::vbOK, ui::vbOKOnly);
         f2().Text1(3).setText(QStringLiteral("se"));
