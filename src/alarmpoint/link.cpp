@@ -67,7 +67,11 @@ void Link::reopenLink() {
 }
 
 void Link::Form_DblClick() {
+    const ui::Opening opening(f_);
     reopenLink();
+    // Closed during the wait: the next opening starts afresh.
+    if (!opening.alive())
+        return;
     bok = false;
     commandMode = false;
     f_.Text1.setLocked(false);
