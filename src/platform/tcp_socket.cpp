@@ -182,9 +182,7 @@ void TcpSocket::connectWhenGiven() {
     if (!connectWaiting_ || announcing_)
         return;
     // Given first, an arrival a turn; what a handler leaves unread lets the rest go.
-    const bool room = received_.isEmpty() || (received_.size() < readChunk_ && !leftover_.empty() &&
-                                              receivedDecoder_ == leftover_.front().decoder);
-    if (!leftover_.empty() && room) {
+    if (leftoverFits()) {
         readHeldBack();
         return;
     }
@@ -385,13 +383,22 @@ void TcpSocket::keepWhatCame() {
     }
 }
 
+bool TcpSocket::systemHoldsMore() const {
+    pollfd ready{int(socket_->socketDescriptor()), POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+}
+
+bool TcpSocket::leftoverFits() const {
+    return !leftover_.empty() && received_.size() < readChunk_ &&
+           (received_.isEmpty() || receivedDecoder_ == leftover_.front().decoder);
+}
+
 void TcpSocket::takeInWhatTheSystemHolds() {
     // After the peer's goodbye the connection's buffer holds everything already.
     if (state_ != Connected || !socket_ || !socket_->isValid() ||
         socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    pollfd ready{int(socket_->socketDescriptor()), POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0)
+    if (!systemHoldsMore())
         return;
     // Nobody is told: it is kept with the rest of what the connection brought.
     const QSignalBlocker quiet(socket_.data());
@@ -436,9 +443,9 @@ qint64 TcpSocket::readChunk() {
     // A chunk of a larger arrival leaves the rest of it in front. One arrival holds the bytes
     // of one connection.
     if (!leftover_.empty()) {
-        Kept& front = leftover_.front();
-        if (!received_.isEmpty() && receivedDecoder_ != front.decoder)
+        if (!leftoverFits())
             return 0;
+        Kept& front = leftover_.front();
         receivedDecoder_ = front.decoder;
         taken = std::min(room, qint64(front.bytes.size()));
         received_.append(QByteArrayView(front.bytes).first(taken));
@@ -499,10 +506,8 @@ void TcpSocket::readWhatArrived() {
             // be given.
             if (received_.size() >= readChunk_ || !socket_ || state_ != Connected)
                 return;
-            // Brings what the system holds into the socket's buffer. Asked only when there is
-            // something: a wait that finds nothing counts as a failure.
-            pollfd ready{int(socket_->socketDescriptor()), POLLIN, 0};
-            if (::poll(&ready, 1, 0) <= 0 || !socket_->waitForReadyRead(kLastReadWaitMs))
+            // Brings what the system holds into the socket's buffer.
+            if (!systemHoldsMore() || !socket_->waitForReadyRead(kLastReadWaitMs))
                 return;
         }
     });

@@ -195,6 +195,12 @@ private:
     void keepWhatCame();
     // Brings into the connection's buffer, quietly, what the system already holds for it.
     void takeInWhatTheSystemHolds();
+    // The system holds bytes for the connection that Qt has not read yet (asked without waiting:
+    // a wait that finds nothing counts as a failure).
+    bool systemHoldsMore() const;
+    // The oldest bytes an ended connection left can join what the program was given: one
+    // arrival holds the bytes of one connection.
+    bool leftoverFits() const;
     // Tells the peer's close unless it was told, or the program closed, already.
     void tellClose();
     void bytesWritten(qint64 bytes);

@@ -642,22 +642,17 @@ protected:
 // the server sent before the close reach the log.
 TEST_F(LinkLifeTest, TheLinkClosedInsideAHandlersWaitLosesNothingAndFreesNothingUnderIt) {
     using enum Act;
+    // Six ticks of the reconnect timer reopen the link.
+    std::vector<Step> dropThenTicks = {
+        {0, Line}, {100, Upload}, {300, Line}, {400, Line}, {600, Drop}};
+    for (int ms = 800; ms <= 1050; ms += 50)
+        dropThenTicks.push_back({ms, Tick});
     const struct {
         const char* what;
         std::vector<Step> steps;
     } rows[] = {
         {"the server's close, then the reconnect timer, while an upload acceptance waits",
-         {{0, Line},
-          {100, Upload},
-          {300, Line},
-          {400, Line},
-          {600, Drop},
-          {800, Tick},
-          {850, Tick},
-          {900, Tick},
-          {950, Tick},
-          {1000, Tick},
-          {1050, Tick}}},
+         dropThenTicks},
         {"a double click while an upload acceptance waits",
          {{0, Upload}, {200, Line}, {300, Line}, {500, Click}, {1200, Line}}},
         {"the window closed while an upload acceptance waits, and opened again",
