@@ -4,6 +4,7 @@
 #include "ui/event_loop.h"
 #include "ui/picture_box.h"
 #include "ui/session.h"
+#include "vbrt/retired.h"
 
 #include <algorithm>
 
@@ -23,6 +24,9 @@ double left(double start, float bound) {
 } // namespace
 
 void pumpedWait(float bound) {
+    // One wait for its whole length: what is retired meanwhile is freed once, after it, and
+    // never wakes its turns.
+    const vbrt::WaitingWithEvents waiting;
     const double start = Clock::instance().monotonic();
     while (const double rest = left(start, bound))
         EventLoop::instance().waitForEvents(rest);

@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,38 @@ std::vector<QPointer<QObject>>& retired() {
     return objects;
 }
 
-void queueSweep();
+// Released objects whose handlers still run.
+std::vector<QPointer<QObject>>& released() {
+    static std::vector<QPointer<QObject>> objects;
+    return objects;
+}
+
+// How many marked handlers run on each object.
+std::unordered_map<const QObject*, int>& handlers() {
+    static std::unordered_map<const QObject*, int> running;
+    return running;
+}
+
+void freeAll(std::vector<QPointer<QObject>>& objects) {
+    // Freeing one may retire or release another (a connection that ends as it is freed).
+    while (!objects.empty()) {
+        const std::vector<QPointer<QObject>> doomed = std::exchange(objects, {});
+        for (const QPointer<QObject>& object : doomed)
+            delete object.data();
+    }
+}
+
+// Frees the released objects no handler runs on any more.
+void freeReleased() {
+    std::vector<QPointer<QObject>> idle;
+    std::erase_if(released(), [&idle](const QPointer<QObject>& object) {
+        if (object && handlerRunning(object))
+            return false;
+        idle.push_back(object);
+        return true;
+    });
+    freeAll(idle);
+}
 
 void sweep() {
     sweepQueued = false;
@@ -34,14 +66,14 @@ void sweep() {
         QTimer::singleShot(kNestedLoopRetryMs, QCoreApplication::instance(), sweep);
         return;
     }
-    freeRetired();
+    freeAll(retired());
 }
 
 void queueSweep() {
     if (sweepQueued || retired().empty() || !QCoreApplication::instance())
         return;
     sweepQueued = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), sweep);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), sweep, Qt::QueuedConnection);
 }
 } // namespace
 
@@ -58,25 +90,52 @@ bool waitRunning() {
     return waits > 0;
 }
 
+HandlerOn::HandlerOn(QObject* object) : key_(object), object_(object) {
+    ++handlers()[key_];
+}
+
+HandlerOn::~HandlerOn() {
+    const auto it = handlers().find(key_);
+    if (--it->second > 0)
+        return;
+    handlers().erase(it);
+    // Freed once the code that called this handler has returned too.
+    if (object_ && std::ranges::find(released(), object_) != released().end() &&
+        QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), freeReleased,
+                                  Qt::QueuedConnection);
+}
+
+bool handlerRunning(const QObject* object) {
+    return handlers().contains(object);
+}
+
 void retire(QObject* object) {
     if (!object)
         return;
     retired().emplace_back(object);
     if (!QCoreApplication::instance()) {
-        freeRetired();
+        freeAll(retired());
         return;
     }
     if (waits == 0)
         queueSweep();
 }
 
-void freeRetired() {
-    // Freeing one may retire another (a connection that ends as it is freed).
-    while (!retired().empty()) {
-        const std::vector<QPointer<QObject>> doomed = std::exchange(retired(), {});
-        for (const QPointer<QObject>& object : doomed)
-            delete object.data();
+void release(QObject* object) {
+    if (!object)
+        return;
+    if (!handlerRunning(object) || !QCoreApplication::instance()) {
+        delete object;
+        return;
     }
+    if (std::ranges::find(released(), QPointer<QObject>(object)) == released().end())
+        released().emplace_back(object);
+}
+
+void freeRetired() {
+    freeAll(retired());
+    freeAll(released());
 }
 
 } // namespace vbrt

@@ -2,7 +2,9 @@
 #include "ui/event_loop.h"
 #include "ui/timer.h"
 #include "ui/waits.h"
+#include "vbrt/retired.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -122,9 +124,24 @@ TEST_F(VirtualTime, WaitAcrossMidnightEndsAboutItsBound) {
     EXPECT_EQ(Clock::instance().date(), QDate(2026, 12, 9));
 }
 
+// Counts the events the application delivers while it lives.
+class EventCount : public QObject {
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent*) override {
+        ++events;
+        return false;
+    }
+    int events = 0;
+};
+
 // On the machine's clock a pumped wait sleeps between events, yet runs each as it comes and
-// ends just past its bound; nested waits end in order.
+// ends just past its bound; nested waits end in order. What is retired before it and during it
+// waits for its end without waking it.
 TEST(RealTime, APumpedWaitRunsEventsAsTheyComeAndEndsPastItsBound) {
+    vbrt::retire(new QObject);
+    QTimer::singleShot(10, [] { vbrt::retire(new QObject); });
+    const EventCount counted;
     int ticks = 0;
     double nestedEnded = 0, outerEnded = 0;
     Timer t;
@@ -147,4 +164,5 @@ TEST(RealTime, APumpedWaitRunsEventsAsTheyComeAndEndsPastItsBound) {
     EXPECT_LT(outerEnded - start, 1.0) << "it ends";
     EXPECT_GT(nestedEnded, start);
     EXPECT_LE(nestedEnded, outerEnded);
+    EXPECT_LT(counted.events, 100) << "ten ticks and a few timers, not a turn after a turn";
 }
