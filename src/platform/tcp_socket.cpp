@@ -3,58 +3,19 @@
 #include "vbrt/errors.h"
 #include "vbrt/retired.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QSignalBlocker>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
-// Keep-alive: after this much silence the system probes the peer, this many times this far
-// apart, and gives the peer up a minute after it last heard from it. The same minute bounds a
-// send the peer does not acknowledge, counted from that send; the system probes no link
-// with a send waiting. So a link that dies idle is found within a minute, and one found busy
-// by a report sent just before that minute is out within two.
-constexpr int kKeepIdleSeconds = 30;
-constexpr int kKeepIntervalSeconds = 10;
-constexpr int kKeepProbes = 3;
-constexpr unsigned kDeadPeerMs = (kKeepIdleSeconds + kKeepProbes * kKeepIntervalSeconds) * 1000;
-
-void keepAlive(const QTcpSocket* s) {
-    const auto fd = int(s->socketDescriptor());
-    if (fd < 0)
-        return;
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
-    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
-    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
-    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kDeadPeerMs, sizeof kDeadPeerMs);
-}
-
-// How long a closed connection may take to deliver what was sent before it is dropped.
-constexpr int kLingerMs = 60'000;
-
 std::function<int(int)>& portMap() {
     static std::function<int(int)> map;
     return map;
-}
-
-// Every connection the program made or took, while it exists.
-std::vector<QPointer<QTcpSocket>>& connections() {
-    static std::vector<QPointer<QTcpSocket>> all;
-    return all;
 }
 
 // Connections a listener has announced and nobody has taken yet, by request id.
@@ -77,11 +38,12 @@ void boundReading(QTcpSocket* s) {
     s->setReadBufferSize(TcpSocket::kReadBound);
 }
 
+// Turned away: nothing of the program runs on it.
 void closePending(QTcpSocket* s) {
     if (!s)
         return;
     s->abort();
-    vbrt::retire(s);
+    vbrt::release(s);
 }
 
 // A handler may unload its own socket, which clears the handlers: the call runs on a copy so
@@ -141,7 +103,9 @@ int TcpSocket::boundPort() const {
 }
 
 QString TcpSocket::RemoteHostIP() const {
-    const QTcpSocket* s = state_ == ConnectionPending ? requesting_.data() : socket_.data();
+    const QTcpSocket* s = state_ == ConnectionPending ? requesting_.data()
+                          : connection_               ? &connection_->socket()
+                                                      : nullptr;
     if (!s || (state_ != Connected && state_ != Closing && state_ != ConnectionPending))
         return {};
     const QHostAddress peer = s->peerAddress();
@@ -154,12 +118,8 @@ QString TcpSocket::RemoteHostIP() const {
 
 void TcpSocket::setCodePage(const char* name) {
     codePage_ = name;
-    if (decoder_)
-        decoder_ = newDecoder();
-}
-
-std::shared_ptr<QStringDecoder> TcpSocket::newDecoder() const {
-    return std::make_shared<QStringDecoder>(codePage_.constData());
+    if (connection_)
+        connection_->setCodePage(codePage_);
 }
 
 void TcpSocket::Connect(const QString& host, int port) {
@@ -188,10 +148,9 @@ void TcpSocket::connectWhenGiven() {
     }
     connectWaiting_ = false;
     dropWhatEnded();
-    hook(new QTcpSocket(this));
-    decoder_ = newDecoder();
+    hook(new QTcpSocket);
     // The states of the attempt follow from the socket's own state changes.
-    socket_->connectToHost(remoteHost_, quint16(mapPort(remotePort_)));
+    connection_->socket().connectToHost(remoteHost_, quint16(mapPort(remotePort_)));
 }
 
 void TcpSocket::dropWhatEnded() {
@@ -205,7 +164,10 @@ void TcpSocket::Listen() {
     if (state_ != Closed)
         return;
     server_ = new QTcpServer(this);
-    connect(server_, &QTcpServer::newConnection, this, &TcpSocket::newConnections);
+    connect(server_, &QTcpServer::newConnection, this, [this, server = server_.data()] {
+        const vbrt::HandlerOn onListener(server), onSocket(this);
+        newConnections();
+    });
     if (!server_->listen(QHostAddress::Any, quint16(mapPort(localPort_)))) {
         const SocketFailure f = failureOf(server_->serverError(), false);
         const QString description =
@@ -259,43 +221,46 @@ void TcpSocket::Accept(int requestID) {
 void TcpSocket::adopt(QTcpSocket* s) {
     hook(s);
     if (keepAlive_)
-        keepAlive(s);
-    decoder_ = newDecoder();
+        connection_->keepAlive();
     state_ = Connected;
     // What came before the accept is one arrival, announced from the event loop, not from
     // inside Accept (which usually runs in the listener's connection request), and not inside
     // a wait of this socket's own data handler.
     noteArrival();
-    QMetaObject::invokeMethod(
-        this,
-        [this, s = QPointer<QTcpSocket>(s)] {
-            if (!s || s != socket_ || state_ != Connected)
-                return;
-            QPointer<TcpSocket> self(this);
-            readArrived();
-            // The goodbye came before the connection was hooked.
-            if (self && s == socket_ && state_ == Connected &&
-                s->state() == QAbstractSocket::UnconnectedState)
-                peerClosed();
-        },
-        Qt::QueuedConnection);
+    later([this, c = QPointer<Connection>(connection_)] {
+        if (!c || c != connection_ || state_ != Connected)
+            return;
+        QPointer<TcpSocket> self(this);
+        readArrived();
+        // The goodbye came before the connection was hooked.
+        if (self && c == connection_ && state_ == Connected &&
+            c->socket().state() == QAbstractSocket::UnconnectedState)
+            peerClosed();
+    });
+}
+
+template <typename... Args>
+std::function<void(Args...)> TcpSocket::handler(void (TcpSocket::*member)(Args...)) {
+    return [this, member](Args... args) {
+        const vbrt::HandlerOn running(this);
+        (this->*member)(args...);
+    };
 }
 
 void TcpSocket::hook(QTcpSocket* s) {
-    std::erase_if(connections(), [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
-    connections().emplace_back(s);
-    socket_ = s;
     boundReading(s);
-    connect(s, &QAbstractSocket::stateChanged, this, &TcpSocket::socketStateChanged);
-    connect(s, &QAbstractSocket::errorOccurred, this, &TcpSocket::socketError);
-    connect(s, &QIODevice::readyRead, this, &TcpSocket::readArrived);
-    // Unlike readyRead, raised inside the handler's waits too: each delivery is noted there.
-    connect(s, &QIODevice::channelReadyRead, this, &TcpSocket::noteArrival);
-    connect(s, &QAbstractSocket::disconnected, this, [this] {
-        if (state_ == Connected)
-            peerClosed();
-    });
-    connect(s, &QIODevice::bytesWritten, this, &TcpSocket::bytesWritten);
+    connection_ = new Connection(s, codePage_, this);
+    connection_->onStateChanged = handler(&TcpSocket::socketStateChanged);
+    connection_->onError = handler(&TcpSocket::socketError);
+    connection_->onReadyRead = handler(&TcpSocket::readArrived);
+    connection_->onDelivered = handler(&TcpSocket::noteArrival);
+    connection_->onDisconnected = handler(&TcpSocket::connectionEnded);
+    connection_->onBytesWritten = handler(&TcpSocket::bytesWritten);
+}
+
+void TcpSocket::connectionEnded() {
+    if (state_ == Connected)
+        peerClosed();
 }
 
 void TcpSocket::socketStateChanged(int socketState) {
@@ -310,8 +275,8 @@ void TcpSocket::socketStateChanged(int socketState) {
         return;
     case QAbstractSocket::ConnectedState:
         state_ = Connected;
-        if (keepAlive_ && socket_)
-            keepAlive(socket_);
+        if (keepAlive_ && connection_)
+            connection_->keepAlive();
         emitEvent(onConnect);
         return;
     default:
@@ -328,10 +293,10 @@ void TcpSocket::socketError(int error) {
         return;
     }
     const SocketFailure f = failureOf(socketError, state_ == Connected);
-    if (f.description || !socket_)
+    if (f.description || !connection_)
         fail(f.number, QString::fromLatin1(f.description));
     else
-        fail(f.number, socket_->errorString());
+        fail(f.number, connection_->socket().errorString());
 }
 
 void TcpSocket::fail(int number, const QString& description) {
@@ -351,7 +316,7 @@ void TcpSocket::peerClosed() {
     // What came with the goodbye is given before it; should one of its handlers wait, the close
     // is told inside that wait.
     closeUntold_ = true;
-    QMetaObject::invokeMethod(this, &TcpSocket::tellClose, Qt::QueuedConnection);
+    later([this] { tellClose(); });
     QPointer<TcpSocket> self(this);
     while (self && state_ == Closing && readChunk()) {
     }
@@ -365,27 +330,19 @@ void TcpSocket::tellClose() {
 }
 
 void TcpSocket::keepWhatCame() {
-    if (!socket_)
+    if (!connection_)
         return;
     // After the goodbye the connection's buffer holds everything up to it. Past the bound the
     // rest stays in the connection, given from there unless the program closes it first.
-    noteArrival();
-    while (!held_.empty() && leftoverBytes_ < kReadBound) {
-        QByteArray bytes = socket_->read(held_.front());
-        held_.pop_front();
-        heldBytes_ -= bytes.size();
+    const std::shared_ptr<QStringDecoder>& decoder = connection_->decoder();
+    for (QByteArray& bytes : connection_->takeArrivals(kReadBound - leftoverBytes_)) {
         leftoverBytes_ += bytes.size();
         if (leftover_.empty() || qsizetype(leftover_.size()) < kHeldArrivals ||
-            leftover_.back().decoder != decoder_)
-            leftover_.push_back({std::move(bytes), decoder_});
+            leftover_.back().decoder != decoder)
+            leftover_.push_back({std::move(bytes), decoder});
         else
             leftover_.back().bytes += bytes;
     }
-}
-
-bool TcpSocket::systemHoldsMore() const {
-    pollfd ready{int(socket_->socketDescriptor()), POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
 }
 
 bool TcpSocket::leftoverFits() const {
@@ -394,15 +351,8 @@ bool TcpSocket::leftoverFits() const {
 }
 
 void TcpSocket::takeInWhatTheSystemHolds() {
-    // After the peer's goodbye the connection's buffer holds everything already.
-    if (state_ != Connected || !socket_ || !socket_->isValid() ||
-        socket_->state() != QAbstractSocket::ConnectedState)
-        return;
-    if (!systemHoldsMore())
-        return;
-    // Nobody is told: it is kept with the rest of what the connection brought.
-    const QSignalBlocker quiet(socket_.data());
-    socket_->waitForReadyRead(0);
+    if (state_ == Connected && connection_)
+        connection_->takeInWhatTheSystemHolds();
 }
 
 void TcpSocket::readArrived() {
@@ -418,21 +368,8 @@ void TcpSocket::readArrived() {
 }
 
 void TcpSocket::noteArrival() {
-    if (!socket_)
-        return;
-    const qint64 buffered = socket_->bytesAvailable();
-    if (buffered < heldBytes_) {
-        // Taken by someone else: what is left is one arrival.
-        held_.clear();
-        heldBytes_ = 0;
-    }
-    if (buffered == heldBytes_)
-        return;
-    if (qsizetype(held_.size()) < kHeldArrivals)
-        held_.push_back(buffered - heldBytes_);
-    else
-        held_.back() += buffered - heldBytes_;
-    heldBytes_ = buffered;
+    if (connection_)
+        connection_->noteArrival();
 }
 
 qint64 TcpSocket::readChunk() {
@@ -455,18 +392,13 @@ qint64 TcpSocket::readChunk() {
         else
             front.bytes.remove(0, taken);
     } else {
-        if (!socket_)
+        if (!connection_ || connection_->oldestArrival() == 0 ||
+            (!received_.isEmpty() && receivedDecoder_ != connection_->decoder()))
             return 0;
-        noteArrival();
-        if (held_.empty() || (!received_.isEmpty() && receivedDecoder_ != decoder_))
-            return 0;
-        receivedDecoder_ = decoder_;
-        const QByteArray bytes = socket_->read(std::min(room, held_.front()));
+        receivedDecoder_ = connection_->decoder();
+        const QByteArray bytes = connection_->take(room);
         taken = bytes.size();
         received_ += bytes;
-        heldBytes_ -= taken;
-        if ((held_.front() -= taken) <= 0)
-            held_.pop_front();
     }
     announce();
     return taken;
@@ -504,44 +436,53 @@ void TcpSocket::readWhatArrived() {
             }
             // Left unread by the handler, or no connection that brings more: nothing more can
             // be given.
-            if (received_.size() >= readChunk_ || !socket_ || state_ != Connected)
+            if (received_.size() >= readChunk_ || !connection_ || state_ != Connected)
                 return;
             // Brings what the system holds into the socket's buffer.
-            if (!systemHoldsMore() || !socket_->waitForReadyRead(kLastReadWaitMs))
+            if (!connection_->systemHoldsMore() ||
+                !connection_->socket().waitForReadyRead(kLastReadWaitMs))
                 return;
         }
     });
 }
 
 void TcpSocket::readHeldBack() {
-    if (readQueued_ || (leftover_.empty() && (!socket_ || socket_->bytesAvailable() == 0)))
+    if (readQueued_ ||
+        (leftover_.empty() && (!connection_ || connection_->socket().bytesAvailable() == 0)))
         return;
     readQueued_ = true;
+    later([this] {
+        readQueued_ = false;
+        readArrived();
+    });
+}
+
+void TcpSocket::afterEvent(std::function<void()> fn) {
+    later(std::move(fn));
+}
+
+void TcpSocket::later(std::function<void()> fn) {
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            readQueued_ = false;
-            readArrived();
+        [this, fn = std::move(fn)] {
+            const vbrt::HandlerOn running(this);
+            fn();
         },
         Qt::QueuedConnection);
 }
 
-void TcpSocket::afterEvent(std::function<void()> fn) {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-}
-
 void TcpSocket::bytesWritten(qint64 bytes) {
-    if (!socket_ || state_ != Connected)
+    if (!connection_ || state_ != Connected)
         return;
     QPointer<TcpSocket> self(this);
-    emitEvent(onSendProgress, bytes, socket_->bytesToWrite());
+    emitEvent(onSendProgress, bytes, connection_->socket().bytesToWrite());
     // The progress handler may have handed over more bytes: complete means nothing is left.
-    if (self && socket_ && socket_->bytesToWrite() == 0)
+    if (self && connection_ && connection_->socket().bytesToWrite() == 0)
         emitEvent(onSendComplete);
 }
 
 qint64 TcpSocket::BytesToWrite() const {
-    return socket_ && state_ == Connected ? socket_->bytesToWrite() : 0;
+    return connection_ && state_ == Connected ? connection_->socket().bytesToWrite() : 0;
 }
 
 QString TcpSocket::GetData() {
@@ -549,7 +490,7 @@ QString TcpSocket::GetData() {
     // its decoder, never joined to the next connection's bytes.
     const QString text = received_.isEmpty() ? QString()
                          : receivedDecoder_  ? receivedDecoder_->decode(received_)
-                                             : newDecoder()->decode(received_);
+                                             : QStringDecoder(codePage_.constData())(received_);
     received_.clear();
     receivedDecoder_.reset();
     readHeldBack();
@@ -565,16 +506,16 @@ QByteArray TcpSocket::GetBytes() {
 }
 
 void TcpSocket::SendData(const QString& text) {
-    if (state_ != Connected || !socket_)
+    if (state_ != Connected || !connection_)
         return;
     QStringEncoder encoder(codePage_.constData());
-    socket_->write(encoder.encode(text));
+    connection_->socket().write(encoder.encode(text));
 }
 
 void TcpSocket::SendData(const QByteArray& bytes) {
-    if (state_ != Connected || !socket_)
+    if (state_ != Connected || !connection_)
         return;
-    socket_->write(bytes);
+    connection_->socket().write(bytes);
 }
 
 void TcpSocket::Close() {
@@ -584,16 +525,13 @@ void TcpSocket::Close() {
     keepWhatCame();
     state_ = Closed;
     connectWaiting_ = false;
-    held_.clear();
-    heldBytes_ = 0;
     closeUntold_ = false;
-    decoder_.reset();
     if (server_) {
         QTcpServer* server = server_;
         server_ = nullptr;
         server->disconnect(this);
         server->close();
-        vbrt::retire(server);
+        vbrt::release(server);
         auto& pending = pendingConnections();
         for (auto it = pending.begin(); it != pending.end();) {
             if (it->second.listener != this) {
@@ -608,41 +546,11 @@ void TcpSocket::Close() {
 }
 
 void TcpSocket::dropConnection() {
-    QTcpSocket* s = socket_;
-    socket_ = nullptr;
-    if (!s)
-        return;
-    s->disconnect(this);
-    // A handler of this connection may still run, waiting: it is freed once no wait runs.
-    if (s->state() == QAbstractSocket::UnconnectedState) {
-        vbrt::retire(s);
-        return;
-    }
-    QObject* app = QCoreApplication::instance();
-    if (!app) {
-        delete s;
-        return;
-    }
-    // Bytes handed over just before the close (the last block of a file) still go out: the
-    // connection lives on by itself until it has delivered them or the time is up.
-    s->setParent(app);
-    // Queued: a connection that ends as it is freed (the program's end) is not retired then.
-    connect(
-        s, &QAbstractSocket::disconnected, s, [s] { vbrt::retire(s); }, Qt::QueuedConnection);
-    QTimer::singleShot(kLingerMs, s, [s] { vbrt::retire(s); });
-    s->disconnectFromHost();
+    Connection::end(std::exchange(connection_, nullptr));
 }
 
 void TcpSocket::deliverBeforeTheEnd(int waitMs) {
-    const QDeadlineTimer deadline(waitMs);
-    for (const QPointer<QTcpSocket>& s : connections()) {
-        while (s && s->bytesToWrite() > 0 && !deadline.hasExpired() &&
-               (s->state() == QAbstractSocket::ConnectedState ||
-                s->state() == QAbstractSocket::ClosingState)) {
-            if (!s->waitForBytesWritten(int(deadline.remainingTime())))
-                break;
-        }
-    }
+    Connection::deliverBeforeTheEnd(waitMs);
 }
 
 TcpSocketArray::TcpSocketArray() {
@@ -686,7 +594,7 @@ bool TcpSocketArray::unload(int index) {
     socket->onSendComplete = nullptr;
     socket->onError = nullptr;
     // It may be running one of its own events.
-    vbrt::retire(socket);
+    vbrt::release(socket);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/tcp_connection.h"
 #include "vbrt/convert.h"
 
 #include <QByteArray>
@@ -52,8 +53,10 @@ namespace platform {
 // bytes were given; until then the state reads Connecting. A connection the program takes
 // (Accept) takes the place of what an ended one left untold, which goes.
 //
-// The Qt objects of a connection or listener that goes away are retired (vbrt/retired.h), never
-// freed under a handler of theirs that waits.
+// Each connection is an object of its own (tcp_connection.h), held while it is current. One that
+// ends, and a listener that stops, is closed at once and freed as soon as none of its own signals
+// runs (vbrt::release): at once when none does, under any open box; never under a handler of its
+// own that waits.
 class TcpSocket : public QObject {
     Q_OBJECT
 public:
@@ -83,7 +86,7 @@ public:
     };
 
     static constexpr qint64 kReadBound = 1024 * 1024;
-    static constexpr qsizetype kHeldArrivals = 4096;
+    static constexpr qsizetype kHeldArrivals = Connection::kHeldArrivals;
 
     explicit TcpSocket(QObject* parent = nullptr);
     ~TcpSocket() override;
@@ -170,10 +173,16 @@ private:
     // Starts the connection Connect asked for once what the ended one brought has been given.
     void connectWhenGiven();
     void dropWhatEnded();
-    std::shared_ptr<QStringDecoder> newDecoder() const;
     void adopt(QTcpSocket* s);
+    // Makes `s` the current connection, its signals relayed to the handlers below.
     void hook(QTcpSocket* s);
+    // One of this socket's handlers, marked as running on it while it runs.
+    template <typename... Args>
+    std::function<void(Args...)> handler(void (TcpSocket::*member)(Args...));
+    // Runs `fn` from the event loop, marked as running on this socket.
+    void later(std::function<void()> fn);
     void dropConnection();
+    void connectionEnded();
     void fail(int number, const QString& description);
     void socketStateChanged(int socketState);
     void socketError(int error);
@@ -195,9 +204,6 @@ private:
     void keepWhatCame();
     // Brings into the connection's buffer, quietly, what the system already holds for it.
     void takeInWhatTheSystemHolds();
-    // The system holds bytes for the connection that Qt has not read yet (asked without waiting:
-    // a wait that finds nothing counts as a failure).
-    bool systemHoldsMore() const;
     // The oldest bytes an ended connection left can join what the program was given: one
     // arrival holds the bytes of one connection.
     bool leftoverFits() const;
@@ -211,16 +217,12 @@ private:
     int remotePort_ = 0;
     int localPort_ = 0;
     int state_ = Closed;
-    QPointer<QTcpSocket> socket_;
+    QPointer<Connection> connection_;
     QPointer<QTcpServer> server_;
     QPointer<QTcpSocket> requesting_;
     QByteArray received_;
     // The decoder of the connection whose bytes received_ holds.
     std::shared_ptr<QStringDecoder> receivedDecoder_;
-    // The sizes of the arrivals that wait in the connection's buffer, oldest first; bytes
-    // past their sum came since the last note.
-    std::deque<qint64> held_;
-    qint64 heldBytes_ = 0;
     // The arrivals connections that ended brought and the program was not given, oldest
     // first, each with its connection's decoder; announced before anything else.
     struct Kept {
@@ -238,14 +240,11 @@ private:
     bool keepAlive_ = false;
     qint64 readChunk_ = kReadBound;
     QByteArray codePage_ = vbrt::kAnsiCodePage;
-    // The present connection's decoder.
-    std::shared_ptr<QStringDecoder> decoder_;
 };
 
 // Sockets that share one set of handlers, each getting its index. Element 0 exists from the
-// start; the others are loaded and unloaded while the program runs. An element unloaded from inside
-// one of its own events is closed at once and freed once that event has returned and no wait
-// runs.
+// start; the others are loaded and unloaded while the program runs. An unloaded element is closed
+// at once and freed as soon as none of its own events runs.
 class TcpSocketArray {
 public:
     TcpSocketArray();

@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
@@ -234,7 +236,9 @@ TEST_F(AlarmLinkTest, ServerCloseAndServerFullEndTheLink) {
 }
 
 // A server that answers every new link with its closing message: the close that comes while
-// the reconnect timer waits for its new link asks for the next reconnect, which comes.
+// the reconnect timer waits for its new link asks for the next reconnect, which comes. Then the
+// server is gone for good, and a box stays open (the quit question, say) while the link is
+// tried for two minutes: no attempt keeps its socket or its descriptor.
 TEST_F(AlarmLinkTest, ACloseDuringAReconnectAsksForTheNextOne) {
     open();
     server.greeting = QStringLiteral("￥&@再见");
@@ -247,6 +251,37 @@ TEST_F(AlarmLinkTest, ACloseDuringAReconnectAsksForTheNextOne) {
     ASSERT_TRUE(server.waitForClients(3));
     advance(5);
     EXPECT_TRUE(server.waitForClients(4));
+
+    QTcpServer gone;
+    gone.listen(QHostAddress::LocalHost);
+    const int refusing = gone.serverPort();
+    gone.close();
+    platform::TcpSocket::setPortMap([refusing](int) { return refusing; });
+    const auto open = [&] {
+        qsizetype sockets = 0;
+        for (const QFileInfo& fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+            sockets += fd.symLinkTarget().contains(QStringLiteral("socket:"));
+        return std::pair(sockets, f4().Winsock1.findChildren<QTcpSocket*>().size() +
+                                      qApp->findChildren<QTcpSocket*>().size());
+    };
+    std::pair<qsizetype, qsizetype> first, last;
+    int tries = 0;
+    const auto refused = f4().Winsock1.onError;
+    f4().Winsock1.onError = [&](int n, const QString& d) {
+        refused(n, d);
+        (++tries == 1 ? first : last) = open();
+    };
+    dialogs.expectMsgBox(QStringLiteral("还在吗？"), ui::defaultTitle(), ui::vbOK, ui::vbOKOnly,
+                         [&] {
+                             for (int second = 0; second < 120; ++second) {
+                                 advance(1);
+                                 pumpUntil([] { return false; }, 0.01);
+                             }
+                         });
+    ui::MsgBox(QStringLiteral("还在吗？"));
+    EXPECT_GE(tries, 15);
+    EXPECT_EQ(last, first);
 }
 
 TEST_F(AlarmLinkTest, AnAcceptanceWhileAnUploadRunsIsAReply) {

@@ -300,25 +300,48 @@ TEST_F(TcpSocketTest, AnotherElementAcceptsAndGetsTheEarlyBytes) {
     EXPECT_EQ(log.last(), "request state 3");
 }
 
-TEST_F(TcpSocketTest, AnElementUnloadedInsideItsOwnCloseEventIsFreedSafely) {
-    TcpSocketArray sockets;
-    QStringList log;
-    sockets.wire([&](TcpSocket& s, int index) {
-        // The handler goes on after the unload with what it holds, as the program's do.
-        const QString name = QString("element %1 unloaded").arg(index);
-        s.onClose = [&sockets, &log, index, name] {
-            sockets.unload(index);
-            log << name;
+// However a connection goes, its descriptor goes back at once, and its socket is freed as soon as
+// none of its own signals is on the stack: at once under an open box, and once the handler it
+// called has returned, whatever that handler did meanwhile (waited, unloaded the element).
+TEST_F(TcpSocketTest, AnEndedConnectionIsFreedOnceNothingOfItRuns) {
+    enum How { UnderABox, InsideItsDataEventThatWaits, ElementUnloadedInsideItsCloseEvent };
+    for (const How how :
+         {UnderABox, InsideItsDataEventThatWaits, ElementUnloadedInsideItsCloseEvent}) {
+        SCOPED_TRACE(how);
+        TcpSocketArray sockets;
+        sockets.load(1);
+        QPointer<TcpSocket> element = &sockets(1);
+        connectToPeer(*element);
+        QPointer<QTcpSocket> socket = element->findChild<QTcpSocket*>();
+        ASSERT_TRUE(socket);
+        QStringList seen;
+        // The handler goes on after the close with what it holds, as the program's do.
+        const auto closeAndWait = [&] {
+            how == ElementUnloadedInsideItsCloseEvent ? void(sockets.unload(1)) : element->Close();
+            seen << (socket && socket->socketDescriptor() == -1 ? "descriptor back" : "still open");
+            waitInHandler(0.05);
+            seen << (socket ? "kept in the wait" : "freed in the wait");
         };
-    });
-    sockets.load(1);
-    QPointer<TcpSocket> element = &sockets(1);
-    connectToPeer(*element);
-
-    peer->disconnectFromHost();
-    ASSERT_TRUE(pumpUntil([&] { return element.isNull(); }));
-    EXPECT_EQ(log, QStringList({"element 1 unloaded"}));
-    EXPECT_THROW(sockets(1), vbrt::RuntimeError);
+        switch (how) {
+        case UnderABox: {
+            const vbrt::WaitingWithEvents box;
+            element->Close();
+            EXPECT_TRUE(socket.isNull());
+            continue;
+        }
+        case InsideItsDataEventThatWaits:
+            element->onDataArrival = [&](qint64) { closeAndWait(); };
+            send("x");
+            break;
+        case ElementUnloadedInsideItsCloseEvent:
+            element->onClose = closeAndWait;
+            peer->disconnectFromHost();
+            break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return socket.isNull(); }));
+        EXPECT_EQ(seen, QStringList({"descriptor back", "kept in the wait"}));
+        EXPECT_EQ(element.isNull(), how == ElementUnloadedInsideItsCloseEvent);
+    }
 }
 
 } // namespace
