@@ -20,12 +20,17 @@
 #include "bench_support.h"
 #include "click_probe.h"
 #include "linked_alarm_point.h"
+#include "platform/tcp_socket.h"
+#include "vbrt/retired.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -494,6 +499,106 @@ void BM_DoubleClickAtTheBound(benchmark::State& state) {
     state.counters["bridge"] = QAccessible::isActive();
 }
 
+// ---- The link at rest, and an upload
+
+// The socket descriptors the process holds.
+int openSockets() {
+    int sockets = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        sockets += fd.symLinkTarget().contains(QStringLiteral("socket:"));
+    return sockets;
+}
+
+// The program's message port leads to `port`; its other ports to the server double, as before.
+void leadMessagePortTo(Window& w, int port) {
+    platform::TcpSocket::setPortMap([port, upload = w.server.uploadPort()](int asked) {
+        using testing_support::AlarmServer;
+        return asked == AlarmServer::kMessagePort    ? port
+               : asked == AlarmServer::kUploadPort   ? upload
+               : asked == AlarmServer::kDownloadPort ? 0
+                                                     : asked;
+    });
+}
+
+// The window on the machine's clock for `seconds` with its link up, or with no server
+// reachable (the message port leads to one nobody listens on: every reconnect is refused), left
+// alone or under a box that stays open the whole time (a wait, as a message box is): the CPU
+// seconds of the process per wall second, the reconnects refused, and the socket descriptors
+// it holds before and after.
+void BM_LinkAtRest(benchmark::State& state) {
+    Window& w = window();
+    alarmpoint::Form4& f = w.form();
+    const auto seconds = std::chrono::seconds(state.range(0));
+    const bool serverGone = state.range(1) == 0;
+    const bool box = state.range(2) != 0;
+    for (auto _ : state) {
+        ui::EventLoop::instance().useRealTime();
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost);
+        const int refusing = gone.serverPort();
+        gone.close();
+        int refused = 0;
+        const auto failed = f.Winsock1.onError;
+        f.Winsock1.onError = [&](int number, const QString& description) {
+            ++refused;
+            failed(number, description);
+        };
+        if (serverGone) {
+            leadMessagePortTo(w, refusing);
+            w.server.drop(w.client());
+            runUntil(Clock::now() + std::chrono::seconds(5), [&] { return !w.linkUp(); });
+        }
+        const int socketsBefore = openSockets();
+        const bench_support::Meter meter;
+        {
+            std::optional<vbrt::WaitingWithEvents> open;
+            if (box)
+                open.emplace();
+            runFor(seconds);
+        }
+        state.SetIterationTime(meter.wallSeconds());
+        state.counters["cpu_s_per_s"] = meter.share();
+        state.counters["refused"] = refused;
+        state.counters["sockets_before"] = socketsBefore;
+        state.counters["sockets_after"] = openSockets();
+        f.Winsock1.onError = failed;
+        leadMessagePortTo(w, w.server.port());
+        runUntil(Clock::now() + std::chrono::seconds(15), [&] { return w.linkUp(); });
+        bench_support::useBenchClock();
+    }
+}
+
+// An upload of 5,000 bytes, accepted at once, on the machine's clock until its three channels
+// have ended: the CPU seconds it costs the process.
+void BM_Upload(benchmark::State& state) {
+    Window& w = window();
+    alarmpoint::Form4& f = w.form();
+    const QString file = w.folder.filePath(QStringLiteral("up.bin"));
+    QFile bytes(file);
+    if (!bytes.open(QIODevice::WriteOnly) || bytes.write(QByteArray(5000, 'u')) != 5000) {
+        state.SkipWithError("cannot write the file to upload");
+        return;
+    }
+    bytes.close();
+    w.server.acceptOffers = true;
+    w.server.keepUploads = false;
+    ui::EventLoop::instance().useRealTime();
+    double cpu = 0;
+    for (auto _ : state) {
+        const int ended = w.server.uploadsEnded;
+        const bench_support::Meter meter;
+        f.tuxiangsc(file);
+        if (!runUntil(Clock::now() + std::chrono::seconds(30),
+                      [&] { return w.server.uploadsEnded >= ended + 3; }))
+            state.SkipWithError("the upload did not end");
+        state.SetIterationTime(meter.wallSeconds());
+        cpu += bench_support::cpuSeconds() - meter.cpu0;
+    }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    w.server.acceptOffers = false;
+    bench_support::useBenchClock();
+}
+
 BENCHMARK(BM_AppendToLog)
     ->ArgsProduct({{100'000, 1'000'000, 5'000'000}, {1, 0}})
     ->ArgNames({"chars", "breaks"})
@@ -530,6 +635,13 @@ BENCHMARK(BM_ChatLineASecondOnAFullDisk)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_DoubleClickAtTheBound)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LinkAtRest)
+    ->ArgsProduct({{60}, {1, 0}, {0, 1}})
+    ->ArgNames({"seconds", "server", "box"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Upload)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleAfterLongLog)
     ->Args({20'000'000, 20})
     ->ArgNames({"chars", "seconds"})

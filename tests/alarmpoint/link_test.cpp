@@ -568,7 +568,7 @@ protected:
             dialogs.expectInputBox(kServerPrompt, QStringLiteral("127.0.0.1"));
             f.show();
         } else if (a == Act::Drop && !dropped_.contains(last)) {
-            server.sendBytes(last, "\xD0"); // half a character
+            server.sendBytes(last, kHalfCharacter);
             server.drop(last);
             dropped_ << last;
         } else if (a == Act::Cut) {
@@ -615,6 +615,15 @@ protected:
         }
     }
 
+    // What a dropped connection ends with: whatever byte of another connection it were joined
+    // to, it would make a character that no text of the link holds.
+    static constexpr char kHalfCharacter[] = "\x81";
+    static bool joinedAcross(const QString& text) {
+        return std::ranges::any_of(text, [](QChar c) {
+            return c == QChar::ReplacementCharacter || vbrt::toAnsi(c).startsWith(kHalfCharacter);
+        });
+    }
+
     // The lines "行n@c" of a text: n and c.
     static QList<std::pair<int, int>> linesIn(const QString& text) {
         static const QRegularExpression kLine(QStringLiteral("行(\\d+)@(\\d+)"));
@@ -639,6 +648,7 @@ protected:
                 return;
             for (const auto& [line, from] : linesIn(log().mid(before.size())))
                 EXPECT_EQ(from, client) << "line " << line << " given on another connection";
+            EXPECT_FALSE(joinedAcross(f4().Label1.Caption() + f4().Label2.Caption()));
         };
         int done = 0;
         for (const Step& step : steps)
@@ -658,9 +668,11 @@ protected:
         f4().Winsock1.onDataArrival = dispatch;
         f4().unload();
 
+        const QString archive =
+            vbrt::fromAnsi(read(alarmpoint::MessageLog::kArchiveFile).mid(archived));
+        EXPECT_FALSE(joinedAcross(archive)) << "a character made of two connections' bytes";
         QList<int> got;
-        for (const auto& [line, from] :
-             linesIn(vbrt::fromAnsi(read(alarmpoint::MessageLog::kArchiveFile).mid(archived))))
+        for (const auto& [line, from] : linesIn(archive))
             got << line;
         for (qsizetype i = 1; i < got.size(); ++i)
             EXPECT_LT(got[i - 1], got[i]) << "each line once, in order";
