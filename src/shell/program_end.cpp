@@ -5,6 +5,7 @@
 #include "shell/form1.h"
 #include "shell/forms.h"
 #include "ui/session.h"
+#include "vbrt/file_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@ constexpr int kLastMessagesWaitMs = 2000;
 void installProgramEnd() {
     // Ending the program is immediate, even from inside a wait that lets events run.
     app::setEndAction([] {
+        // The end may come while a handler waits in the middle of replacing a file (a pixel
+        // set paced column by column); that handler is never gone back to.
+        vbrt::ReplaceFile::cancelAllUnfinished();
         platform::TcpSocket::deliverBeforeTheEnd(kLastMessagesWaitMs);
         std::fflush(nullptr);
         std::_Exit(0);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -53,6 +54,12 @@ bool isTemporaryName(const QString& name) {
         QRegularExpression::escape(kTemporaryPrefix) + QStringLiteral("[0-9a-f]{1,8}") +
         QRegularExpression::escape(kTemporarySuffix)));
     return pattern.match(name).hasMatch();
+}
+
+// The replaces under way, for the end.
+QList<ReplaceFile*>& unfinished() {
+    static QList<ReplaceFile*> list;
+    return list;
 }
 
 Target targetOf(const QString& path) {
@@ -106,10 +113,18 @@ bool diskWasFull(const WriteResult& result) {
 
 // ---- ReplaceFile ----
 
-ReplaceFile::ReplaceFile(const QString& path) : path_(path) {}
+ReplaceFile::ReplaceFile(const QString& path) : path_(path) {
+    unfinished().append(this);
+}
 
 ReplaceFile::~ReplaceFile() {
+    unfinished().removeOne(this);
     discard();
+}
+
+void ReplaceFile::cancelAllUnfinished() {
+    for (ReplaceFile* file : std::as_const(unfinished()))
+        file->discard();
 }
 
 bool ReplaceFile::fail(int err) {

@@ -44,6 +44,11 @@ public:
     void cancel();
     QString error() const { return error_; }
 
+    // Cancels every replace still under way. The program ends from inside a handler's wait
+    // (a signal, a quit) without going back through the handler that writes: this leaves no
+    // temporary file behind, and a file written in place as it was.
+    static void cancelAllUnfinished();
+
 private:
     bool fail(int err);
     void discard();

@@ -2,6 +2,7 @@
 #include "alarmpoint/message_log.h"
 #include "app/program.h"
 #include "monitoring/monitoring.h"
+#include "pixelsets/pixel_set.h"
 #include "platform/media_backend.h"
 #include "platform/synthetic_capture_driver.h"
 #include "shell/form1.h"
@@ -75,6 +76,15 @@ TEST_F(ProgramEnd, DISABLED_TheProgramInAProcessOfItsOwn) {
         const QByteArray wait = qgetenv(kWaitVariable);
         if (wait == "drawing")
             ui::busyWait(60);
+        if (wait == "pixel set") {
+            const pixelsets::Pacing secondPerColumn{[] {
+                ui::pumpedWait(1);
+                return true;
+            }};
+            pixelsets::writePixelSet(folder + QStringLiteral("/set.txt"), shell::form2().Picture1,
+                                     *shell::form2().samplingGrid(), pixelsets::SetTail::None,
+                                     secondPerColumn);
+        }
         if (wait == "message box")
             QMessageBox(QMessageBox::Question, QString(), QStringLiteral("是否继续？"),
                         QMessageBox::Yes | QMessageBox::No)
@@ -119,6 +129,8 @@ TEST_F(ProgramEnd, TheAlarmPointsLogIsKeptHoweverTheProgramEnds) {
          false, false, false},
         {"SIGTERM after a second start in its folder, which ended at once", SIGTERM, "", false,
          false, false, false, true},
+        {"SIGTERM while the watch writes a pixel set, column by column", SIGTERM, "pixel set",
+         false, false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -173,6 +185,8 @@ TEST_F(ProgramEnd, TheAlarmPointsLogIsKeptHoweverTheProgramEnds) {
         if (row.archiveRefused) {
             ASSERT_TRUE(QDir(dir.path()).mkpath(archiveFile));
         }
+        const QByteArray oldSet = "1\t\r\n";
+        write(QStringLiteral("set.txt"), oldSet);
         write(QStringLiteral("wait"), {});
         ASSERT_TRUE(pumpUntil([&] { return exists(QStringLiteral("waiting")); }));
         if (row.secondCopy) {
@@ -200,6 +214,14 @@ TEST_F(ProgramEnd, TheAlarmPointsLogIsKeptHoweverTheProgramEnds) {
         if (row.signal != SIGKILL && !row.killedSoonAfter) {
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0);
+        }
+        if (row.signal != SIGKILL && !row.killedSoonAfter) {
+            // A file the end came to while it was being replaced is as it was, with no temporary
+            // copy.
+            const QStringList left =
+                QDir(dir.path()).entryList({QStringLiteral(".~*.tmp")}, QDir::Hidden | QDir::Files);
+            EXPECT_EQ(left.join(u' ').toStdString(), "");
+            EXPECT_EQ(read(QStringLiteral("set.txt")), oldSet);
         }
         if (row.signal != SIGKILL && !row.killedSoonAfter && row.watching) {
             EXPECT_TRUE(pumpUntil([&] {
