@@ -38,8 +38,12 @@ void EventLoop::doEvents() {
     // What was drawn since the last frame is painted in this turn.
     PictureBox::showDrawn(false);
     const vbrt::WaitingWithEvents waiting;
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // A turn that does not block can leave what was posted meanwhile (a socket's held-back
+        // arrival) for as long as such turns follow one another: it is delivered here.
+        QCoreApplication::sendPostedEvents();
+    }
     if (isVirtual())
         advanceTo(Clock::instance().virtualNanos() + kQuantumNs);
 }
