@@ -235,6 +235,7 @@ void Link::serverFull() {
     serverFullAsked_ = true;
     f_.Winsock1.afterEvent([this, generation = f_.loadGeneration()] {
         if (f_.stillLoaded(generation)) {
+            const ui::Handling handling(&f_);
             ui::MsgBox(kServerFull, ui::vbOKOnly);
             f_.Winsock1.Close();
         }

@@ -29,15 +29,13 @@ void DrawingBoard::Text1_KeyPress(int index, int& keyAscii) {
 }
 
 void DrawingBoard::savePlainPixelSet() {
-    // It asks, yet offers only OK: the save dialog always follows, while the window is open.
-    const ui::Opening opening(f_);
+    // It asks, yet offers only OK: the save dialog always follows (answered as cancelled once
+    // the window has gone).
     ui::MsgBox(kNotice, ui::vbOKOnly, kNoticeTitle);
-    if (!opening.alive())
-        return;
     f_.CommonDialog1.FileName = QString();
     const std::optional<QString> chosen =
         ui::askSaveName(f_.CommonDialog1, kSetFilter, kReplaceTitle);
-    if (!chosen || !opening.alive())
+    if (!chosen)
         return;
     const QString& name = *chosen;
 

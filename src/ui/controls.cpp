@@ -31,26 +31,29 @@ namespace {
 // Clicks, double clicks and presses of widgets that have no such signals.
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()>* click, std::function<void()>* dbl,
-                MouseDownHandler* down = nullptr)
-        : QObject(parent), click_(click), dbl_(dbl), down_(down) {}
+    ClickFilter(QObject* parent, const Control* control, std::function<void()>* click,
+                std::function<void()>* dbl, MouseDownHandler* down = nullptr)
+        : QObject(parent), control_(control), click_(click), dbl_(dbl), down_(down) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonPress && down_ && *down_) {
             const MouseDown d = mouseDown(*static_cast<QMouseEvent*>(e));
+            const Handling handling(control_->form());
             (*down_)(d.button, d.shift, d.x, d.y);
         } else if (e->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            if (*click_)
-                (*click_)();
+                   static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && *click_) {
+            const Handling handling(control_->form());
+            (*click_)();
         } else if (e->type() == QEvent::MouseButtonDblClick && dbl_ && *dbl_) {
+            const Handling handling(control_->form());
             (*dbl_)();
         }
         return false;
     }
 
 private:
+    const Control* control_;
     std::function<void()>* click_;
     std::function<void()>* dbl_;
     MouseDownHandler* down_;
@@ -187,6 +190,7 @@ QString wrapCaption(const QString& caption, const QFont& font, int widthPx) {
 }
 
 void CommandButton::press() {
+    const Handling handling(form());
     if (onClick)
         onClick();
 }
@@ -281,7 +285,7 @@ void Label::syncText() {
 QWidget* Label::createWidget(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    l->installEventFilter(new ClickFilter(l, &onClick, &onDblClick, &onMouseDown));
+    l->installEventFilter(new ClickFilter(l, this, &onClick, &onDblClick, &onMouseDown));
     w_ = l;
     syncText();
     return l;
@@ -310,6 +314,7 @@ protected:
                 return false;
             int key = k->text().at(0).unicode();
             const int typed = key;
+            const Handling handling(box_->form());
             box_->onKeyPress(key);
             if (key == 0)
                 return true;
@@ -322,8 +327,10 @@ protected:
                 return true;
             }
         } else if (e->type() == QEvent::MouseButtonRelease && box_->onClick) {
+            const Handling handling(box_->form());
             box_->onClick();
         } else if (e->type() == QEvent::MouseButtonDblClick && box_->onDblClick) {
+            const Handling handling(box_->form());
             box_->onDblClick();
         }
         return false;
@@ -354,6 +361,7 @@ void TextBox::setText(const QString& text) {
         return;
     text_ = text;
     pushText();
+    const Handling handling(form());
     if (onChange)
         onChange();
 }
@@ -382,6 +390,7 @@ void TextBox::widgetTextChanged(const QString& widgetText) {
     if (t == text_)
         return;
     text_ = t;
+    const Handling handling(form());
     if (onChange)
         onChange();
 }
@@ -389,6 +398,7 @@ void TextBox::widgetTextChanged(const QString& widgetText) {
 void TextBox::type(const QString& chars) {
     for (QChar ch : chars) {
         int key = ch.unicode();
+        const Handling handling(form());
         if (onKeyPress)
             onKeyPress(key);
         if (key == 0 || key == 13)
@@ -495,7 +505,7 @@ void ImageBox::setStretch(bool on) {
 
 QWidget* ImageBox::createWidget(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->installEventFilter(new ClickFilter(l, &onClick, &onDblClick));
+    l->installEventFilter(new ClickFilter(l, this, &onClick, &onDblClick));
     l->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
     w_ = l;
     syncPicture();
@@ -553,6 +563,7 @@ void ScrollBar::setValue(int v) {
         return;
     value_ = v;
     syncRange();
+    const Handling handling(form());
     if (onChange)
         onChange();
 }
@@ -587,10 +598,12 @@ QWidget* ScrollBar::createWidget(QWidget* parent) {
         if (pushing_ || v == value_)
             return;
         value_ = v;
+        const Handling handling(form());
         if (onChange)
             onChange();
     });
     QObject::connect(s, &QScrollBar::sliderMoved, s, [this](int) {
+        const Handling handling(form());
         if (onScroll)
             onScroll();
     });

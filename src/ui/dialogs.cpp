@@ -1,10 +1,10 @@
 #include "ui/dialogs.h"
 
+#include "ui/form.h"
 #include "ui/session.h"
 #include "vbrt/errors.h"
 #include "vbrt/retired.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
@@ -20,14 +20,64 @@ namespace {
 Dialogs* installed = nullptr;
 QString titleWhenNone = QStringLiteral("Tessal Arvendel");
 
+// The window whose handler asks; none outside every handler.
 QWidget* parentWindow() {
-    return QApplication::activeWindow();
+    const Handling* asking = Handling::innermost();
+    return asking ? asking->window() : nullptr;
 }
+
+// A message box closed without an answer: the box's way of saying no.
+int dismissed(int style) {
+    const int buttons = style & 0x0F;
+    return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
+}
+
+// Every dialog goes through here to the dialogs in use (Qt's, or a test's). A handler whose
+// window has gone is answered as cancelled at once, and a dialog whose window goes while it is
+// open answers as cancelled, so that no handler has to look at its window before or after a
+// dialog.
+class WindowDialogs final : public Dialogs {
+public:
+    int msgBox(const QString& prompt, int style, const QString& title) override {
+        return ask(dismissed(style), [&] { return shown().msgBox(prompt, style, title); });
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override {
+        return ask<std::optional<QString>>(
+            {}, [&] { return shown().inputBox(prompt, title, defaultText); });
+    }
+    std::optional<QString> openFile(const FileDialogRequest& request) override {
+        return ask<std::optional<QString>>({}, [&] { return shown().openFile(request); });
+    }
+    std::optional<QString> saveFile(const FileDialogRequest& request) override {
+        return ask<std::optional<QString>>({}, [&] { return shown().saveFile(request); });
+    }
+    std::optional<vbrt::Colour> chooseColor(vbrt::Colour initial) override {
+        return ask<std::optional<vbrt::Colour>>({}, [&] { return shown().chooseColor(initial); });
+    }
+    std::optional<int> popupMenu(const std::vector<MenuItem>& items) override {
+        return ask<std::optional<int>>({}, [&] { return shown().popupMenu(items); });
+    }
+
+private:
+    static Dialogs& shown() {
+        static QtDialogs qt;
+        return installed ? *installed : qt;
+    }
+    template <class Answer, class Show> static Answer ask(Answer cancelled, Show show) {
+        const Handling* asking = Handling::innermost();
+        const auto gone = [asking] { return asking && asking->windowGone(); };
+        if (gone())
+            return cancelled;
+        Answer answer = show();
+        return gone() ? cancelled : answer;
+    }
+};
 } // namespace
 
 Dialogs& dialogs() {
-    static QtDialogs qt;
-    return installed ? *installed : qt;
+    static WindowDialogs dialogs;
+    return dialogs;
 }
 
 void setDialogs(Dialogs* d) {
@@ -44,7 +94,7 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     // While the desktop ends the program nobody is there to answer: the box counts as
     // dismissed, and the program goes on to its end.
     if (sessionEnding())
-        return (style & 7) == vbOKOnly ? vbOK : (style & 7) == vbYesNo ? vbNo : vbCancel;
+        return dismissed(style);
     return dialogs().msgBox(prompt, style, title.isEmpty() ? titleWhenNone : title);
 }
 
@@ -172,8 +222,7 @@ int QtDialogs::msgBox(const QString& prompt, int style, const QString& title) {
     case QMessageBox::Ok:
         return vbOK;
     default:
-        // Closed without an answer: the box's way of saying no.
-        return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
+        return dismissed(style);
     }
 }
 

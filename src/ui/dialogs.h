@@ -36,7 +36,10 @@ struct MenuItem {
 };
 
 // Every message box, input box and common dialog of the program goes through here. The
-// program shows Qt's dialogs; tests install a scripted double.
+// program shows Qt's dialogs; tests install a scripted double. A dialog belongs to the window
+// whose handler asks it (ui::Handling), whatever has the focus: that window's unload closes it,
+// and it answers as cancelled; a handler whose window has gone is answered as cancelled at once,
+// and the dialogs in use never see the question.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -53,6 +56,7 @@ public:
     virtual std::optional<int> popupMenu(const std::vector<MenuItem>& items) = 0;
 };
 
+// The dialogs in use, for the window whose handler asks.
 Dialogs& dialogs();
 // Installs another implementation (not owned); nullptr goes back to Qt's dialogs.
 void setDialogs(Dialogs* d);

@@ -97,6 +97,7 @@ bool Form::load() {
         c->attach(window_);
     createExtras(window_);
 
+    const Handling handling(this);
     Form_Load();
     if (state_ == State::Loading)
         state_ = State::Loaded;
@@ -120,6 +121,7 @@ bool Form::runCloseHandlers(int mode) {
     state_ = State::Unloading;
     int cancel = 0;
     try {
+        const Handling handling(this);
         Form_QueryUnload(cancel, mode);
         if (cancel == 0)
             Form_Unload(cancel);
@@ -143,7 +145,8 @@ void Form::tearDown() {
     for (ControlArrayBase* a : std::vector<ControlArrayBase*>(arrays_))
         a->unloadRuntimeElements();
     if (window_) {
-        // What the window opened goes with it: a dialog waiting for an answer is cancelled.
+        // The dialogs its handlers asked go with it, each answering as cancelled; another
+        // window's dialogs are not under it, whatever had the focus.
         for (QWidget* w : window_->findChildren<QWidget*>())
             if (w->isWindow() && w->isVisible())
                 w->close();
@@ -343,8 +346,10 @@ bool Form::adoptWindowFrame() {
 }
 
 void Form::resized() {
-    if (window_ && visible_ && shownOnce_)
-        Form_Resize();
+    if (!window_ || !visible_ || !shownOnce_)
+        return;
+    const Handling handling(this);
+    Form_Resize();
 }
 
 // Spontaneous moves and resizes, and changes of the window's properties, come from the window
@@ -424,14 +429,17 @@ bool FormWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 void FormWindow::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
     const MouseDown d = mouseDown(*e);
-    if (form_ && d.button != 0)
-        form_->Form_MouseDown(d.button, d.shift, d.x, d.y);
+    if (!form_ || d.button == 0)
+        return;
+    const Handling handling(form_);
+    form_->Form_MouseDown(d.button, d.shift, d.x, d.y);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (form_ && pressed_ && e->button() == Qt::LeftButton &&
         rect().contains(e->position().toPoint())) {
         pressed_ = false;
+        const Handling handling(form_);
         form_->Form_Click();
     }
     pressed_ = false;
@@ -439,8 +447,10 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* e) {
     pressed_ = false;
-    if (form_ && e->button() == Qt::LeftButton)
-        form_->Form_DblClick();
+    if (!form_ || e->button() != Qt::LeftButton)
+        return;
+    const Handling handling(form_);
+    form_->Form_DblClick();
 }
 
 void FormWindow::paintEvent(QPaintEvent*) {
@@ -457,7 +467,22 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     int key = text.at(0).unicode();
+    const Handling handling(form_);
     form_->Form_KeyPress(key);
+}
+
+Handling::Handling(const Form* form)
+    : form_(form), generation_(form ? form->loadGeneration() : 0),
+      hadWindow_(form && form->window()), outer_(innermost_) {
+    innermost_ = this;
+}
+
+bool Handling::windowGone() const {
+    return hadWindow_ && (!form_->window() || form_->loadGeneration() != generation_);
+}
+
+QWidget* Handling::window() const {
+    return form_ && !windowGone() ? form_->window() : nullptr;
 }
 
 bool Opening::pauseSecond() const {

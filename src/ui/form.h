@@ -205,6 +205,33 @@ private:
     bool pressed_ = false;
 };
 
+// A handler of a window running: the layer that calls a window's handlers makes one around each
+// call, and a handler of another window that runs inside its waits makes its own, innermost
+// until it returns. The dialogs a handler asks belong to its window, whatever has the focus
+// (ui/dialogs.h). A handler of no window has nullptr.
+class Handling {
+public:
+    explicit Handling(const Form* form);
+    ~Handling() { innermost_ = outer_; }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+    // The innermost handler running; nullptr outside every handler.
+    static const Handling* innermost() { return innermost_; }
+    // The window the handler's dialogs belong to; nullptr when it has none or it has gone.
+    QWidget* window() const;
+    // The window was there when the handler started and has been unloaded since (perhaps
+    // loaded anew, which is another opening).
+    bool windowGone() const;
+
+private:
+    const Form* form_;
+    uint64_t generation_;
+    bool hadWindow_;
+    const Handling* outer_;
+    static inline const Handling* innermost_ = nullptr;
+};
+
 // Which opening of a window a routine started in, and the routine's waits. Each wait lets every
 // event run, a close of the window among them; after it the routine goes on only while that
 // same opening lasts (a routine started while the window was not loaded is never stopped by

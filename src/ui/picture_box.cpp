@@ -1,6 +1,7 @@
 #include "ui/picture_box.h"
 
 #include "ui/clock.h"
+#include "ui/form.h"
 #include "ui/picture_file.h"
 #include "ui/screen.h"
 #include "ui/twips.h"
@@ -74,6 +75,7 @@ protected:
         return box_->fromPixel(pos.x() - b, pos.y() - b);
     }
     void mousePressEvent(QMouseEvent* e) override {
+        const Handling handling(box_->form());
         pressed_ = true;
         if (box_->onMouseDown) {
             const QPointF s = scalePoint(e->position());
@@ -81,12 +83,14 @@ protected:
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
+        const Handling handling(box_->form());
         if (box_->onMouseMove) {
             const QPointF s = scalePoint(e->position());
             box_->onMouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), s.x(), s.y());
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
+        const Handling handling(box_->form());
         const QPointF s = scalePoint(e->position());
         if (box_->onMouseUp)
             box_->onMouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), s.x(), s.y());
@@ -95,11 +99,13 @@ protected:
         pressed_ = false;
     }
     void mouseDoubleClickEvent(QMouseEvent*) override {
+        const Handling handling(box_->form());
         pressed_ = false;
         if (box_->onDblClick)
             box_->onDblClick();
     }
     void keyPressEvent(QKeyEvent* e) override {
+        const Handling handling(box_->form());
         if (box_->onKeyDown) {
             int code = e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z ? e->key()
                        : e->key() == Qt::Key_Escape                   ? 27

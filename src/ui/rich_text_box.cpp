@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/desktop.h"
+#include "ui/form.h"
 #include "ui/rich_text_accessible.h"
 
 #include <QAccessible>
@@ -98,6 +99,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonDblClick) {
+            const Handling handling(box_->form());
             if (box_->onDblClick)
                 box_->onDblClick();
             return false;
@@ -105,6 +107,7 @@ protected:
         if (e->type() != QEvent::MouseButtonPress || !box_->onMouseDown)
             return false;
         const MouseDown d = mouseDown(*static_cast<QMouseEvent*>(e));
+        const Handling handling(box_->form());
         if (d.button != 0)
             box_->onMouseDown(d.button, d.shift, d.x, d.y);
         return false;

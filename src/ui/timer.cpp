@@ -2,6 +2,7 @@
 
 #include "ui/clock.h"
 #include "ui/event_loop.h"
+#include "ui/form.h"
 
 namespace ui {
 
@@ -35,6 +36,7 @@ void Timer::fire() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{running_};
+    const Handling handling(form());
     onTimer();
 }
 

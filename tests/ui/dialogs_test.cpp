@@ -1,4 +1,5 @@
 #include "scripted_dialogs.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace ui;
 using testing_support::errorOf;
@@ -54,31 +57,64 @@ namespace {
 class Owner : public Form {
 public:
     Owner() : Form(QStringLiteral("Owner")) {}
+    void Form_Load() override {
+        if (onLoad)
+            onLoad();
+    }
+    std::function<void()> onLoad;
+    CommandButton button{this, QStringLiteral("button")};
 };
 
-// Runs `ask` with the owner window active, unloading the window while the dialog is open.
+// A handler of the asker asks `ask` twice while one of two windows has the focus, and one of them
+// is unloaded while the first is open. The asker's unload cancels the first, and the second is
+// answered at once; the other's leaves both to the user (closed here after a while).
+struct UnloadRow {
+    const char* why;
+    bool otherFocused, askerUnloaded;
+    bool askedInLoad = false; // the asker opened by a handler of the other, asking in its load
+};
 template <class Ask> void unloadWhileOpen(Ask ask) {
-    Owner w;
-    w.show();
-    QApplication::setActiveWindow(w.window());
-    if (QApplication::activeWindow() != w.window())
-        GTEST_SKIP() << "this platform does not activate windows";
-    QTimer::singleShot(50, [&] { w.unload(); });
-    // Should the dialog survive, it is closed so that the test ends (and fails below).
-    QTimer::singleShot(3000, [] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            m->close();
-    });
-    ask();
-    EXPECT_FALSE(w.isLoaded());
+    for (const UnloadRow& row :
+         {UnloadRow{"asker focused and unloaded", false, true},
+          UnloadRow{"asker unloaded, the other focused", true, true},
+          UnloadRow{"the other focused and unloaded", true, false},
+          UnloadRow{"asked in a load the other opened", true, false, true}}) {
+        SCOPED_TRACE(row.why);
+        Owner asker, other;
+        other.show();
+        if (!row.askedInLoad)
+            asker.show();
+        QWidget* focused = (row.otherFocused ? other : asker).window();
+        QApplication::setActiveWindow(focused);
+        if (QApplication::activeWindow() != focused)
+            GTEST_SKIP() << "this platform does not activate windows";
+        const QObject context; // the timers go with the row
+        QTimer::singleShot(50, &context, [&] { (row.askerUnloaded ? asker : other).unload(); });
+        std::vector<bool> openLater;
+        for (int ms : {300, 600})
+            QTimer::singleShot(ms, &context, [&] {
+                QWidget* m = QApplication::activeModalWidget();
+                openLater.push_back(m != nullptr);
+                if (m)
+                    m->close();
+            });
+        (row.askedInLoad ? asker.onLoad : asker.button.onClick) = [&] {
+            ask();
+            ask();
+        };
+        other.button.onClick = [&] { asker.show(); };
+        (row.askedInLoad ? other : asker).button.press();
+        EXPECT_EQ(openLater, std::vector<bool>(row.askerUnloaded ? 0 : 2, true));
+    }
 }
 } // namespace
 
-TEST(QtDialogsTest, ADialogWhoseWindowIsUnloadedWhileOpenCountsAsCancelled) {
-    QtDialogs d;
+TEST(QtDialogsTest, ADialogBelongsToTheWindowWhoseHandlerAskedIt) {
+    unloadWhileOpen([] {
+        EXPECT_EQ(dialogs().msgBox(QStringLiteral("继续？"), vbYesNo, QStringLiteral("t")), vbNo);
+    });
+    unloadWhileOpen([] { EXPECT_EQ(dialogs().chooseColor(255), std::nullopt); });
+    unloadWhileOpen([] { EXPECT_EQ(dialogs().saveFile({}), std::nullopt); });
     unloadWhileOpen(
-        [&] { EXPECT_EQ(d.msgBox(QStringLiteral("继续？"), vbYesNo, QStringLiteral("t")), vbNo); });
-    unloadWhileOpen([&] { EXPECT_EQ(d.chooseColor(255), std::nullopt); });
-    unloadWhileOpen([&] { EXPECT_EQ(d.saveFile({}), std::nullopt); });
-    unloadWhileOpen([&] { EXPECT_EQ(d.inputBox(QStringLiteral("地址"), {}, {}), std::nullopt); });
+        [] { EXPECT_EQ(dialogs().inputBox(QStringLiteral("地址"), {}, {}), std::nullopt); });
 }
