@@ -146,25 +146,43 @@ qint64 archivedWithin(qint64 from, QByteArrayView snapshot, bool placed) {
     return 0;
 }
 
+// Where the program's appends that the note missed, because it could not be written, went: at
+// the size the note last saw (`notedSize`, with Md5 `notedTail` of its last bytes then), where
+// the archive still ends that stretch as the note saw it; none when it cannot say. An archive
+// that still ends as the note saw it got none: what a job did before its end shifts the bytes
+// at that size, and where the archive repeats itself they look like the appends' (an append of
+// the very bytes it ended with cannot be told from none, and its text is archived again). A
+// note of the version before, without the last bytes, vouches for no byte past its size.
+std::optional<qint64> whereMissedAppendsWent(std::optional<qint64> notedSize,
+                                             const QByteArray& notedTail) {
+    const qint64 size = archiveFile().size;
+    if (!notedSize || size < *notedSize)
+        return std::nullopt;
+    if (notedTail.isEmpty())
+        return size == *notedSize ? std::optional(size) : std::nullopt;
+    if (edgeBefore(size) == notedTail)
+        return size;
+    if (edgeBefore(*notedSize) == notedTail)
+        return notedSize;
+    return std::nullopt;
+}
+
 // How many leading bytes of the newest snapshot the archive has; `noted` is what the note says
 // of it, none when it does not know it. The note's word stands for the archive as far as the
-// size it last saw (`notedSize`, with Md5 `notedTail` of its last bytes then). The program's
-// appends it missed, because it could not be written, begin there: when the archive grew
-// since and still ends that stretch as the note saw it, only what follows is looked at. Bytes
-// found elsewhere, or inside a longer line, may be an older line that says the same (a reply
-// the server gives again and again), and are not taken as archived.
+// size it last saw; where the program's appends it missed went, only what follows is looked
+// at. Bytes found elsewhere, or inside a longer line, may be an older line that says the same
+// (a reply the server gives again and again), and are not taken as archived.
 qint64 archivedOfTheNewest(const QByteArray& snapshot, std::optional<qint64> noted,
                            std::optional<qint64> notedSize, const QByteArray& notedTail) {
     const qint64 size = archiveFile().size;
-    const bool notedEndStands = notedSize && size >= *notedSize &&
-                                (notedTail.isEmpty() || edgeBefore(*notedSize) == notedTail);
+    const std::optional<qint64> missed = whereMissedAppendsWent(notedSize, notedTail);
     const qint64 recent = std::max<qint64>(0, size - snapshot.size() - kRecentArchiveBytes);
-    if (notedEndStands && noted) {
+    if (missed && noted) {
         const qint64 floor = std::clamp<qint64>(*noted, 0, snapshot.size());
-        return floor + archivedAt(*notedSize, QByteArrayView(snapshot).sliced(floor));
+        return floor + archivedAt(*missed, QByteArrayView(snapshot).sliced(floor));
     }
-    if (notedEndStands)
-        return archivedWithin(std::max(*notedSize, recent), snapshot, *notedSize >= recent);
+    if (missed)
+        return archivedWithin(std::max(*missed, recent), snapshot, *missed >= recent);
     // Where the note cannot say where the appends it missed begin, a snapshot it knows keeps
     // its word; one it does not know is looked for in the archive's end.
     return noted ? *noted : archivedWithin(recent, snapshot, false);
@@ -287,36 +305,55 @@ struct LogArchive::Note {
     }
 };
 
-// Whether the archive holds the append the note tells of, whole or torn by a power cut. Torn
-// only where every byte from the append's start to the file's end is the program's own: the
-// append's bytes as far as they reached the disk, and zeros where the file system had set the
-// size before the data came. The append's bytes are read from the snapshot they came from, as
-// far as it holds them; beyond that only zeros are known to be the program's. Anything else (a
-// line the user added or deleted, a job that trimmed or replaced the archive) is not taken for
-// the append, and not cut.
+// Whether the archive holds the append the note tells of, whole or torn by a power cut.
+//
+// An archive that ends as it did before the append got none, as far as its bytes can tell: one
+// that repeats itself (the same reply, a heartbeat) may have ended with that very text already,
+// and a job may have shifted it since, so the text is made again rather than lost.
+//
+// Whole where the note says it went, or where the archive ends with its last bytes: a job that
+// cut, edited or grew what stands before, the append's own first lines too, leaves its end
+// alone, and a line taken out of it stays out.
+//
+// Torn only where every byte from the append's start to the file's end is the program's own:
+// the append's bytes as far as they reached the disk, and zeros where the file system had set
+// the size before the data came. The append's bytes are read from the snapshot they came from,
+// as far as it holds them; beyond that only zeros are known to be the program's. Anything else
+// (a line the user added after it, a job that replaced the archive) is not taken for the
+// append, and not cut.
 LogArchive::AppendFound LogArchive::findAppend(const PendingAppend& a, QByteArrayView held) {
     const ArchiveFile file = archiveFile();
-    if (!file.exists || file.size <= a.at || edgeBefore(a.at) != a.before)
+    if (!file.exists || edgeBefore(file.size) == a.before)
         return AppendFound::NotWhole;
-    const qint64 end = a.at + a.length;
-    const QByteArray found = readArchive(a.at, std::min(file.size, end) - a.at);
-    if (file.size >= end) {
-        const bool whole =
-            held.size() == a.length
-                ? found == held
-                : found.startsWith(held) && fingerprintOf(found.right(kEdgeBytes)) == a.tail;
-        if (whole)
-            return AppendFound::Whole;
-        if (file.size > end)
+    const auto whereItWent = [&] {
+        if (file.size <= a.at || edgeBefore(a.at) != a.before)
             return AppendFound::NotWhole;
-    }
-    const bool ownFile = file.device == a.device && file.inode == a.inode;
-    if (!ownFile || found.size() != std::min(file.size, end) - a.at)
-        return AppendFound::NotWhole;
-    for (qsizetype i = 0; i < found.size(); ++i)
-        if (found[i] != '\0' && (i >= held.size() || found[i] != held[i]))
+        const qint64 end = a.at + a.length;
+        const QByteArray found = readArchive(a.at, std::min(file.size, end) - a.at);
+        if (file.size >= end) {
+            const bool whole =
+                held.size() == a.length
+                    ? found == held
+                    : found.startsWith(held) && fingerprintOf(found.right(kEdgeBytes)) == a.tail;
+            if (whole)
+                return AppendFound::Whole;
+            if (file.size > end)
+                return AppendFound::NotWhole;
+        }
+        const bool ownFile = file.device == a.device && file.inode == a.inode;
+        if (!ownFile || found.size() != std::min(file.size, end) - a.at)
             return AppendFound::NotWhole;
-    return AppendFound::Torn;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            if (found[i] != '\0' && (i >= held.size() || found[i] != held[i]))
+                return AppendFound::NotWhole;
+        return AppendFound::Torn;
+    };
+    if (const AppendFound there = whereItWent(); there != AppendFound::NotWhole)
+        return there;
+    const qint64 last = std::min(kEdgeBytes, a.length);
+    const bool endsWithIt =
+        file.size >= last && fingerprintOf(readArchive(file.size - last, last)) == a.tail;
+    return endsWithIt ? AppendFound::EndsTheArchive : AppendFound::NotWhole;
 }
 
 qint64 LogArchive::Snapshot::archivedOf(qint64 streamArchived) const {
@@ -391,11 +428,11 @@ std::optional<LogArchive::Unarchived> LogArchive::archiveWhatTheSnapshotsKept() 
         const AppendFound found = findAppend(a, held);
         if (found == AppendFound::Torn)
             vbrt::cutFileTo(archivePath(), a.at);
-        appendWhole = found == AppendFound::Whole;
+        appendWhole = found == AppendFound::Whole || found == AppendFound::EndsTheArchive;
         if (notedSize && appendWhole) {
-            *notedSize += a.length;
-            // Its bytes and those before it are shown to be as they were written.
-            notedTail.clear();
+            // The archive as the note would have seen it once the append was done.
+            notedSize = found == AppendFound::Whole ? a.at + a.length : archiveFile().size;
+            notedTail = edgeBefore(*notedSize);
         }
     }
     for (int k = 0; k < 2; ++k) {

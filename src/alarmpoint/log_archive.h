@@ -28,13 +28,17 @@ namespace alarmpoint {
 // before it wrote none) is newer than those it knows.
 //
 // The note's word stands for the archive as it last saw it, whatever a job or the user did to
-// it since. Only what it cannot vouch for is read off the archive, and a text is found there
-// only as lines of their own: where the archive grew since and still ends as the note saw it,
-// the bytes past that size, which may hold appends the note missed because it could not be
-// written (for a snapshot it knows, only where the first of them went); where it cannot say
-// even that, the archive's last 16 MB, for a snapshot it does not know. A text that stands
-// anywhere else, or inside a longer line, is archived again: a reply the server gives again
-// and again is archived as often as it came.
+// it since. An append under way when the program ended is told by its own end: it was made
+// where the archive ends with it, and not where the archive ends as it did before. Only what
+// the note cannot vouch for is read off the archive, and a text is found there only as lines
+// of their own: an archive that still ends as the note saw it got nothing the note missed;
+// where it grew since and holds the end the note saw at that size, the bytes past it, which
+// may hold appends the note missed because it could not be written (for a snapshot it knows,
+// only where the first of them went); where it cannot say even that, the archive's last
+// 16 MB, for a snapshot it does not know. A text that stands anywhere else, or inside a longer
+// line, is archived again: a reply the server gives again and again is archived as often as
+// it came. Where the archive repeats itself so that its end cannot tell, a text may come twice,
+// never less than once.
 //
 // The log is written on a full disk too: room set aside beside the archive while the disk had
 // it (recordarchive.reserve, twice the largest snapshot) is given up, as much as a snapshot or
@@ -114,7 +118,8 @@ private:
     };
     struct PendingAppend;
     enum class Reach { Oldest, Whole };
-    enum class AppendFound { Whole, Torn, NotWhole };
+    // Ending the archive, or whole where the note says it went with more after it.
+    enum class AppendFound { EndsTheArchive, Whole, Torn, NotWhole };
 
     // Whether the archive holds the append under way that the note tells of; `held` is its
     // first bytes as the snapshot it came from holds them.

@@ -11,6 +11,7 @@
 #include "vbrt/convert.h"
 #include "vbrt/disk_calls.h"
 #include "vbrt/file_writer.h"
+#include "vbrt/small_record.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -320,7 +321,7 @@ TEST_F(AlarmWindowTest, TheLogGoesToTheArchiveBeforeItLeavesTheWindow) {
 // in turn: from there on the process writes nothing more, and its windows are dropped unclosed.
 // A power cut may also tear the append that the sync was to make safe, or leave zeros where
 // its data did not reach the disk: the opening takes that back. What the user did to the
-// archive after it (a note added, a line deleted) is kept, the text appended after it.
+// archive after it is kept: after a note added, the text is appended again.
 TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
     using alarmpoint::MessageLog;
     const QString archiveFile = MessageLog::kArchiveFile;
@@ -416,13 +417,15 @@ TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
             f4().unload();
         }
         const QString archived = vbrt::fromAnsi(read(archiveFile));
-        // A note or a deleted line keeps what the append brought: its text comes again after.
-        const bool keptAsLeft = how == Tear::ShortThenANote || how == Tear::ALineDeleted;
-        EXPECT_TRUE(read(archiveFile).startsWith(keptAsLeft ? left : left.left(archivedBefore)));
+        // A note keeps what the torn append brought: its text comes again after. A line deleted
+        // from an append that landed stays deleted.
+        const bool noted = how == Tear::ShortThenANote, deleted = how == Tear::ALineDeleted;
+        EXPECT_TRUE(
+            read(archiveFile).startsWith(noted || deleted ? left : left.left(archivedBefore)));
         EXPECT_FALSE(read(archiveFile).contains('\0'));
-        EXPECT_GE(archived.count(lines), 1) << archived.left(3000).toStdString();
-        EXPECT_LE(archived.count(lines), keptAsLeft ? 2 : 1) << archived.left(3000).toStdString();
-        if (row.trim && !keptAsLeft) {
+        EXPECT_GE(archived.count(lines), deleted ? 0 : 1) << archived.left(3000).toStdString();
+        EXPECT_LE(archived.count(lines), noted ? 2 : 1) << archived.left(3000).toStdString();
+        if (row.trim && !noted && !deleted) {
             EXPECT_EQ(archived.count(filler), 1);
             const QStringList last = archived.split(QStringLiteral("最后的告警。"));
             EXPECT_EQ(QSet<QString>(last.begin(), last.end()).size(), last.size()) << "none twice";
@@ -475,18 +478,38 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
         kill();
         open();
     };
+    const auto query = [&] {
+        f4().log.Text1_DblClick();
+        f4().Text1.setText("问");
+        f4().Text1.type("\r");
+    };
     // Each reply to a query of its own.
     const auto repliesThenKill = [&](const QStringList& replies) {
-        for (const QString& text : replies) {
-            f4().log.Text1_DblClick();
-            f4().Text1.setText("问");
-            f4().Text1.type("\r");
-            lines(text);
-        }
+        for (const QString& text : replies)
+            query(), lines(text);
         kill();
     };
     const auto queriesThenKill = [&](int queries) {
         repliesThenKill(QStringList(queries, "OK~" + reply));
+    };
+    // Killed right after an append reached the archive, before the note that follows it.
+    const auto killedOnceAppended = [&](const std::function<void()>& leave) {
+        const qint64 before = read(archive).size();
+        vbrt::disk::stopAtSync([&] { return read(archive).size() > before; });
+        leave();
+        vbrt::disk::stopAtSync({});
+        kill();
+    };
+    // The same line again and again, past the log's bound: the oldest go to the archive.
+    const QString heartbeat = QString("链路心跳正常，").repeated(10) + "\r\n";
+    const qsizetype beat = vbrt::toAnsi(heartbeat).size();
+    const int heartbeats = alarmpoint::MessageLog::kLogChars / 80;
+    // A log of heartbeats in its snapshot, and a quarter as many, which take the log past its
+    // bound: the oldest third goes.
+    const auto heartbeatsPastTheBound = [&] {
+        f4().log.appendToLog(heartbeat.repeated(heartbeats));
+        advance(alarmpoint::MessageLog::kSnapshotWaitLimit);
+        f4().log.appendToLog(heartbeat.repeated(heartbeats / 4));
     };
     // A short reply that an older line ends with, and that reply as a line of its own.
     const auto shortReplyThenKill = [&] { repliesThenKill({"门禁自检OK", "OK"}); };
@@ -498,6 +521,23 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
     };
     const auto addLine = [&] {
         write(archive, read(archive) + vbrt::toAnsi("门口摄像头离线\r\n"));
+    };
+    // A job's line put in at the start: where the archive repeats lines of its length, the
+    // bytes at the size the note saw look as they did then.
+    const auto lineAtTheStart = [&](qsizetype bytes) {
+        write(archive, QByteArray(bytes - 2, '#') + "\r\n" + read(archive));
+    };
+    const qsizetype unit = vbrt::toAnsi("OK~" + reply + "\r\n").size();
+    const auto oldLineLonger = [&](qsizetype bytes) {
+        QByteArray text = read(archive);
+        write(archive, text.insert(text.indexOf("\r\n"), QByteArray(bytes, '+')));
+    };
+    // The note as the version before wrote it, without the archive's last bytes.
+    const auto olderNote = [&] {
+        vbrt::SmallRecord record(path(note));
+        const QByteArray text = record.read().value_or(QByteArray());
+        record.write(text.left(text.indexOf("archivetail")) +
+                     text.mid(text.indexOf('\n', text.indexOf("archivetail")) + 1));
     };
     // The oldest line four bytes longer: the archive's last four bytes then stand where the
     // note saw its end.
@@ -558,6 +598,44 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
          [&] { cutLines(0, 1); }, shortReply},
         {"a reply that an older line ends with, killed, an old line edited", shortReplyThenKill,
          editOldLine, shortReply},
+        {"the same reply nine times, killed, a line as long put in at the start",
+         [&] { queriesThenKill(9); }, [&] { lineAtTheStart(unit); }, reply, 9},
+        {"the same reply nine times, killed, an old line made two replies longer",
+         [&] { queriesThenKill(9); }, [&] { oldLineLonger(2 * unit); }, reply, 9},
+        {"the same reply nine times, the last query killed once its append landed: the archive "
+         "ends as before it, and the reply comes twice",
+         [&] {
+             for (int i = 0; i < 8; ++i)
+                 query(), lines("OK~" + reply);
+             killedOnceAppended(query);
+         },
+         {},
+         reply,
+         9},
+        {"heartbeats past the bound, killed, one put in at the start",
+         [&] {
+             heartbeatsPastTheBound();
+             advance(alarmpoint::MessageLog::kSnapshotWaitLimit);
+             kill();
+         },
+         [&] { lineAtTheStart(beat); }, heartbeat, heartbeats * 5 / 4},
+        {"the same reply three times, killed, the note of the version before, a line as long "
+         "put in at the start",
+         [&] { queriesThenKill(3); }, [&] { olderNote(), lineAtTheStart(unit); }, reply, 3},
+        {"a query killed once its append landed, the oldest line cut",
+         [&] { lines(first), killedOnceAppended(query); }, [&] { cutLines(0, 1); }, first},
+        {"a query killed once its append landed, an old line edited",
+         [&] { lines(first), killedOnceAppended(query); }, editOldLine, first},
+        {"a query killed once its append landed, a line put in at the start",
+         [&] { lines(first), killedOnceAppended(query); }, [&] { lineAtTheStart(unit); }, first},
+        {"heartbeats trimmed, killed once the trim landed, the oldest line cut",
+         [&] { killedOnceAppended(heartbeatsPastTheBound); }, [&] { cutLines(0, 1); }, heartbeat,
+         heartbeats},
+        {"heartbeats trimmed, killed once the trim landed, an old line edited",
+         [&] { killedOnceAppended(heartbeatsPastTheBound); }, editOldLine, heartbeat, heartbeats},
+        {"heartbeats trimmed, killed once the trim landed, one put in at the start",
+         [&] { killedOnceAppended(heartbeatsPastTheBound); }, [&] { lineAtTheStart(beat); },
+         heartbeat, heartbeats},
         {"the snapshots' times the same", [&] { lines(last), queriesThenKill(1); },
          [&] { replyTime(0); }, reply},
         {"a snapshot's time ten seconds back", [&] { queriesThenKill(1); }, [&] { replyTime(-10); },
