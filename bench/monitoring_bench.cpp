@@ -15,6 +15,7 @@
 #include "shell/form1.h"
 #include "shell/form2.h"
 #include "shell/forms.h"
+#include "ui/task.h"
 #include "vbrt/apppath.h"
 
 #include <QFile>
@@ -63,7 +64,8 @@ struct Window {
                      qPrintable(f.Text2.Text()));
         // The reference every comparison reads.
         showFrame(reference);
-        writePixelSet(modelPath(), f.Picture1, steps, SetTail::EmptyLine, Pacing::none());
+        ui::runInPlace(
+            writePixelSet(modelPath(), f.Picture1, steps, SetTail::EmptyLine, Pacing::none()));
     }
 
     shell::Form2& form() { return shell::form2(); }
@@ -81,9 +83,9 @@ struct Window {
     Comparison compare(QByteArray* keep = nullptr) {
         shell::Form2& f = form();
         loadSetFile(modelPath(), lines(), lines().pixelSetA);
-        return writeLiveDifference(
+        return ui::runInPlace(writeLiveDifference(
             differencePath(), f.Picture1, lines().pixelSetA, steps, [&f] { return f.Text2.Text(); },
-            Pacing::none(), UnreadableCell::Differs, keep);
+            Pacing::none(), UnreadableCell::Differs, keep));
     }
     // Scores the difference file, or the set kept in memory when there is one.
     double score(QByteArray* kept = nullptr) {
@@ -95,7 +97,8 @@ struct Window {
         else
             loadSetFile(differencePath(), lines(), lines().pixelSetA);
         double level = 0;
-        scoreChanged(f.Picture1, lines().pixelSetA, steps, f.penColor, Pacing::none(), level);
+        ui::runInPlace(
+            scoreChanged(f.Picture1, lines().pixelSetA, steps, f.penColor, Pacing::none(), level));
         return level;
     }
 };
@@ -117,8 +120,8 @@ void BM_ReferenceIntoModel(benchmark::State& state) {
     Window& w = window();
     w.showFrame(w.reference);
     for (auto _ : state)
-        benchmark::DoNotOptimize(writePixelSet(w.modelPath(), w.form().Picture1, w.steps,
-                                               SetTail::EmptyLine, Pacing::none()));
+        benchmark::DoNotOptimize(ui::runInPlace(writePixelSet(
+            w.modelPath(), w.form().Picture1, w.steps, SetTail::EmptyLine, Pacing::none())));
     state.counters["file_bytes"] = double(QFile(w.modelPath()).size());
 }
 BENCHMARK(BM_ReferenceIntoModel)->Unit(benchmark::kMillisecond);

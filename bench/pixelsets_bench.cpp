@@ -10,6 +10,7 @@
 #include "pixelsets/pixel_set.h"
 #include "pixelsets/redraw.h"
 #include "pixelsets/set_file.h"
+#include "ui/task.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -45,7 +46,7 @@ struct Scene {
                                 area.Height());
         setPath = dir.filePath(QStringLiteral("set.txt"));
         differencePath = dir.filePath(QStringLiteral("caculator.txt"));
-        writePixelSet(setPath, area, steps, SetTail::None, Pacing::none());
+        ui::runInPlace(writePixelSet(setPath, area, steps, SetTail::None, Pacing::none()));
     }
     // A part of the picture changed since the set was taken: 1 / share of its width and of
     // its height.
@@ -164,7 +165,7 @@ void BM_SampleIntoPixelSet(benchmark::State& state) {
     const QString path = s.dir.filePath(QStringLiteral("sampled.txt"));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            writePixelSet(path, s.area, s.steps, SetTail::None, Pacing::none()));
+            ui::runInPlace(writePixelSet(path, s.area, s.steps, SetTail::None, Pacing::none())));
     state.counters["file_bytes"] = double(QFile(path).size());
 }
 BENCHMARK(BM_SampleIntoPixelSet)->Unit(benchmark::kMillisecond);
@@ -205,9 +206,9 @@ void BM_CompareLiveWithSet(benchmark::State& state) {
     s.change();
     double differing = 0;
     for (auto _ : state)
-        differing = writeLiveDifference(
-                        s.differencePath, s.area, lines->pixelSetA, s.steps,
-                        [] { return QStringLiteral("100"); }, Pacing::none())
+        differing = ui::runInPlace(writeLiveDifference(
+                                       s.differencePath, s.area, lines->pixelSetA, s.steps,
+                                       [] { return QStringLiteral("100"); }, Pacing::none()))
                         .differing;
     s.restore();
     state.counters["differing"] = differing;
@@ -219,16 +220,17 @@ void BM_RedrawDifferenceSet(benchmark::State& state) {
     auto lines = std::make_unique<app::LineTable>();
     loadSetFile(s.setPath, *lines, lines->pixelSetA);
     s.change(int(state.range(0)));
-    const double differing = writeLiveDifference(
-                                 s.differencePath, s.area, lines->pixelSetA, s.steps,
-                                 [] { return QStringLiteral("100"); }, Pacing::none())
-                                 .differing;
+    const double differing =
+        ui::runInPlace(writeLiveDifference(
+                           s.differencePath, s.area, lines->pixelSetA, s.steps,
+                           [] { return QStringLiteral("100"); }, Pacing::none()))
+            .differing;
     s.restore();
     const vbrt::Colour pen = 33000;
     for (auto _ : state) {
         // What the redraw of a difference file does: read it, split it, grid it, draw.
         loadSetFile(s.differencePath, *lines, lines->pixelSetA);
-        redrawChanged(s.area, lines->pixelSetA, s.steps, true, pen, Pacing::none());
+        ui::runInPlace(redrawChanged(s.area, lines->pixelSetA, s.steps, true, pen, Pacing::none()));
     }
     s.restore();
     state.counters["dots"] = differing;
@@ -242,7 +244,7 @@ bool outputsUnchanged() {
     Scene& s = scene();
     bool ok = true;
     const QString sampled = s.dir.filePath(QStringLiteral("check.txt"));
-    writePixelSet(sampled, s.area, s.steps, SetTail::None, Pacing::none());
+    ui::runInPlace(writePixelSet(sampled, s.area, s.steps, SetTail::None, Pacing::none()));
     Digest set;
     set.addFile(sampled);
     ok &= bench_support::same("sampling", set, kSampled);
@@ -254,16 +256,16 @@ bool outputsUnchanged() {
     ok &= bench_support::same("grid", grid, kGrid);
 
     s.change();
-    writeLiveDifference(
+    ui::runInPlace(writeLiveDifference(
         s.differencePath, s.area, lines->pixelSetA, s.steps, [] { return QStringLiteral("100"); },
-        Pacing::none());
+        Pacing::none()));
     s.restore();
     Digest difference;
     difference.addFile(s.differencePath);
     ok &= bench_support::same("comparison", difference, kDifference);
 
     loadSetFile(s.differencePath, *lines, lines->pixelSetA);
-    redrawChanged(s.area, lines->pixelSetA, s.steps, true, 33000, Pacing::none());
+    ui::runInPlace(redrawChanged(s.area, lines->pixelSetA, s.steps, true, 33000, Pacing::none()));
     Digest redrawn;
     redrawn.addImage(s.area.Image());
     s.restore();

@@ -62,15 +62,15 @@ void ImageComparison::compareLive(const Steps& steps, const ui::Opening& click) 
                 ui::showControls(shownAfter, true);
                 return;
             }
-            if (!compareRedraw(
+            if (!ui::runInPlace(compareRedraw(
                     f_.Picture1, lines().pixelSetA, lines().pixelSetB, steps, distanceDiffers,
-                    [this] { return f_.Text2.Text(); }, f_.penColor, Pacing{click.shortPauses()}))
+                    [this] { return f_.Text2.Text(); }, f_.penColor, pacedBy(click))))
                 return;
         }
     }
-    const Comparison result = writeLiveDifference(
+    const Comparison result = ui::runInPlace(writeLiveDifference(
         differencePath(), f_.Picture1, lines().pixelSetA, steps, [this] { return f_.Text2.Text(); },
-        Pacing{click.shortPauses()});
+        pacedBy(click)));
     if (result.status == WriteStatus::Stopped)
         return;
     if (result.status == WriteStatus::Failed)
@@ -105,9 +105,9 @@ void ImageComparison::compareSets(const Steps& steps, const ui::Opening& click) 
     if (!loadSet(second, lines().pixelSetB, steps, kTitle))
         return;
     ui::MsgBox(kSecondImported, ui::vbOKOnly, kTitle);
-    const Comparison result = writeSetDifference(
+    const Comparison result = ui::runInPlace(writeSetDifference(
         differencePath(), f_.Picture1, lines().pixelSetA, lines().pixelSetB, steps,
-        [this] { return f_.Text2.Text(); }, Pacing{click.shortPauses()});
+        [this] { return f_.Text2.Text(); }, pacedBy(click)));
     if (result.status == WriteStatus::Failed)
         writeFailed(differencePath(), result.error);
     else if (result.status == WriteStatus::Written)

@@ -112,15 +112,15 @@ ImageComparison::CaptureEnd ImageComparison::capture(const Steps& steps, const C
             if (!click.pauseSecond())
                 return CaptureEnd::Stopped;
             attempted = true;
-            written = writePixelSet(name, f_.Picture1, steps, SetTail::CrLfLine,
-                                    Pacing{click.shortPauses()});
+            written = ui::runInPlace(
+                writePixelSet(name, f_.Picture1, steps, SetTail::CrLfLine, pacedBy(click)));
         }
     } else {
         if (!click.pauseSecond())
             return CaptureEnd::Stopped;
         attempted = true;
         written =
-            writePixelSet(name, f_.Picture1, steps, SetTail::None, Pacing{click.shortPauses()});
+            ui::runInPlace(writePixelSet(name, f_.Picture1, steps, SetTail::None, pacedBy(click)));
     }
     if (attempted && written.status == WriteStatus::Stopped)
         return CaptureEnd::Stopped;

@@ -2,6 +2,8 @@
 
 #include "app/line_table.h"
 #include "app/module1.h"
+#include "pixelsets/pixel_set.h"
+#include "ui/form.h"
 #include "vbrt/apppath.h"
 #include "vbrt/file_reader.h"
 
@@ -32,6 +34,12 @@ inline app::LineTable& lines() {
 
 inline QString differencePath() {
     return vbrt::appFile(QStringLiteral("\\caculator.txt"));
+}
+
+// A button's passes hold its window to their end (each runs in place, ui::runInPlace): the
+// short wait between two columns, and a stop once the click's opening is over.
+inline pixelsets::Pacing pacedBy(const ui::Opening& click) {
+    return pixelsets::Pacing::shortWaits([&click] { return click.alive(); });
 }
 
 } // namespace imaging::flow

@@ -136,8 +136,8 @@ double ImageComparison::chonghua(const QString& path, bool oneColour) {
     if (!steps)
         return 0;
     const ui::Opening opening(f_);
-    redrawChanged(f_.Picture1, lines().pixelSetA, *steps, oneColour, f_.penColor,
-                  Pacing{opening.shortPauses()});
+    ui::runInPlace(redrawChanged(f_.Picture1, lines().pixelSetA, *steps, oneColour, f_.penColor,
+                                 pacedBy(opening)));
     return 0;
 }
 

@@ -48,10 +48,11 @@ void ImageComparison::overlay(const Steps& steps, const ui::Opening& click) {
             return;
         if (!loadSet(colours, lines().pixelSetC, steps, kOverlayTitle))
             return;
-        drawn = overlayRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetC, steps,
-                              Pacing{click.shortPauses()});
+        drawn = ui::runInPlace(overlayRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetC,
+                                             steps, pacedBy(click)));
     } else {
-        drawn = ownColourRedraw(f_.Picture1, lines().pixelSetA, steps, Pacing{click.shortPauses()});
+        drawn =
+            ui::runInPlace(ownColourRedraw(f_.Picture1, lines().pixelSetA, steps, pacedBy(click)));
     }
     if (drawn)
         ui::MsgBox(kOverlayDone, ui::vbOKOnly, kOverlayTitle);

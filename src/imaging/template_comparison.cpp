@@ -49,8 +49,8 @@ bool ImageComparison::templateChoice(const Steps& steps, const ui::Opening& clic
         return false;
     if (q1 == ui::vbYes) {
         const Comparison result =
-            writeTemplateDifference(differencePath(), f_.Picture1, lines().pixelSetA, steps,
-                                    thresholdText, Pacing{click.shortPauses()});
+            ui::runInPlace(writeTemplateDifference(differencePath(), f_.Picture1, lines().pixelSetA,
+                                                   steps, thresholdText, pacedBy(click)));
         if (result.status == WriteStatus::Failed)
             writeFailed(differencePath(), result.error);
         return result.status != WriteStatus::Stopped;
@@ -63,16 +63,17 @@ bool ImageComparison::templateChoice(const Steps& steps, const ui::Opening& clic
         const QString second = askFile(f_.CommonDialog2, false);
         if (second.isEmpty() || !loadSet(second, lines().pixelSetB, steps, kTitle))
             return true;
-        return compareRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetB, steps,
-                             templateDiffers, thresholdText, f_.penColor,
-                             Pacing{click.shortPauses()});
+        return ui::runInPlace(compareRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetB,
+                                            steps, templateDiffers, thresholdText, f_.penColor,
+                                            pacedBy(click)));
     }
 
     const int q3 = ui::MsgBox(kTemplateAsk3, ui::vbYesNo, kTitle);
     if (!click.pauseSecond())
         return false;
     if (q3 != ui::vbYes)
-        return ownColourRedraw(f_.Picture1, lines().pixelSetA, steps, Pacing{click.shortPauses()});
+        return ui::runInPlace(
+            ownColourRedraw(f_.Picture1, lines().pixelSetA, steps, pacedBy(click)));
     const QString third = askFile(f_.CommonDialog3, false);
     if (third.isEmpty())
         return true;
@@ -80,8 +81,8 @@ bool ImageComparison::templateChoice(const Steps& steps, const ui::Opening& clic
         return false;
     if (!loadSet(third, lines().pixelSetC, steps, kTitle))
         return true;
-    return overlayRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetC, steps,
-                         Pacing{click.shortPauses()});
+    return ui::runInPlace(
+        overlayRedraw(f_.Picture1, lines().pixelSetA, lines().pixelSetC, steps, pacedBy(click)));
 }
 
 } // namespace imaging

@@ -72,24 +72,28 @@ bool keepInHistory(Monitoring& m, double value) {
 }
 } // namespace
 
-double Monitoring::chonghua2(const QString& path, bool countMode) {
+ui::Task<double> Monitoring::chonghua2(const QString& path, bool countMode) {
     app::LineTable& lines = app::module1().lines;
-    return markChanges(pixelsets::loadSetFile(path, lines, lines.pixelSetA), countMode);
+    const pixelsets::SetLoadResult loaded = pixelsets::loadSetFile(path, lines, lines.pixelSetA);
+    co_return co_await markChanges(loaded, countMode);
 }
 
-double Monitoring::markChanges(const pixelsets::SetLoadResult& loaded, bool countMode) {
+ui::Task<double> Monitoring::markChanges(const pixelsets::SetLoadResult& loaded, bool countMode) {
     app::LineTable& lines = app::module1().lines;
     alarmLevel_ = 0;
     const Round round(*this);
+    const pixelsets::Pacing pacing = round.pacing();
     const auto steps = f_.samplingGrid();
     if (loaded.status == pixelsets::SetLoad::Loaded && steps) {
-        const bool walked = countMode
-                                ? pixelsets::scoreChanged(f_.Picture1, lines.pixelSetA, *steps,
-                                                          f_.penColor, round.pacing(), alarmLevel_)
-                                : pixelsets::redrawChanged(f_.Picture1, lines.pixelSetA, *steps,
-                                                           false, f_.penColor, round.pacing());
+        bool walked = false;
+        if (countMode)
+            walked = co_await pixelsets::scoreChanged(f_.Picture1, lines.pixelSetA, *steps,
+                                                      f_.penColor, pacing, alarmLevel_);
+        else
+            walked = co_await pixelsets::redrawChanged(f_.Picture1, lines.pixelSetA, *steps, false,
+                                                       f_.penColor, pacing);
         if (!walked)
-            return alarmLevel_;
+            co_return alarmLevel_;
     }
 
     if (keepInHistory(*this, alarmLevel_))
@@ -99,7 +103,7 @@ double Monitoring::markChanges(const pixelsets::SetLoadResult& loaded, bool coun
         notify(scoreNotice(alarmSeq, alarmLevel_));
         resume({18});
     }
-    return alarmLevel_;
+    co_return alarmLevel_;
 }
 
 CompareResult Monitoring::levelDecision(const Round& round, double differing) {

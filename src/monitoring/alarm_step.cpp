@@ -27,17 +27,17 @@ constexpr double kRoutineTick = 30;
 const QString kSoundFailedEntry = QStringLiteral("    the alarm sound could not be played: %1");
 } // namespace
 
-void Monitoring::Timer18_Timer() {
+ui::Task<> Monitoring::Timer18_Timer() {
     app::Module1& m = app::module1();
     alarmStepCount += 1;
     if (vbrt::CLng(monitorTick) % 5 != 0)
-        return;
+        co_return;
     alarmStepCount = 0;
 
     const Round round(*this, Round::Until::WatchChanges);
     if (!grabFrame()) {
         cameraMissing(18);
-        return;
+        co_return;
     }
     const auto now = [] { return ui::Clock::instance().now(); };
     if (lastComparison_.result == CompareResult::Error) {
@@ -47,63 +47,67 @@ void Monitoring::Timer18_Timer() {
                 alarmPoint_.yuancx();
             const QString p = uploadSnapshotName(now(), alarmSeq);
             // A snapshot that could not be saved is not offered; the upload stays armed.
-            if (saveSnapshot(p) && !offerOnce(m.alarmUploadArmed, p, round))
-                return;
+            if (saveSnapshot(p)) {
+                if (!co_await offerOnce(m.alarmUploadArmed, p, round))
+                    co_return;
+            }
             if (m.alarmSoundArmed) {
                 m.alarmSoundArmed = false;
-                playAlarmSounds(round);
+                co_await playAlarmSounds(round);
                 if (!round.goesOn())
-                    return;
+                    co_return;
             }
             if (m.remoteRestartRequest)
-                restartWatch();
+                co_await restartWatch();
         }
     } else if (monitorTick == kRoutineTick) {
         const QString p = uploadSnapshotName(now(), alarmSeq);
         const bool saved = saveSnapshot(p);
-        if (!round.pauseSecond())
-            return;
+        if (!co_await round.pauseSecond())
+            co_return;
         // One routine snapshot per opening of the window goes to the alarm point.
-        if (saved && !offerOnce(m.loadUploadArmed, p, round))
-            return;
+        if (saved) {
+            if (!co_await offerOnce(m.loadUploadArmed, p, round))
+                co_return;
+        }
     }
     platform::pictureClipboard().clear();
 }
 
-void Monitoring::restartWatch() {
+ui::Task<> Monitoring::restartWatch() {
     Command13_Click();
     // A user who starts or stops monitoring meanwhile has the last word.
     const Round stopped(*this, Round::Until::WatchChanges);
-    if (!stopped.pauseSeconds(3))
-        return;
+    if (!co_await stopped.pauseSeconds(3))
+        co_return;
     Command13_Click();
     app::module1().remoteRestartRequest = false;
 }
 
-bool Monitoring::offerOnce(bool& armed, const QString& path, const Round& round) {
+ui::Task<bool> Monitoring::offerOnce(bool& armed, const QString& path, const Round& round) {
     if (!armed)
-        return true;
+        co_return true;
     armed = false;
     app::Module1& m = app::module1();
     // The title is made from the clock now: it can name a second later than the saved file.
     m.snapshotName = shortSnapshotName(ui::Clock::instance().now(), alarmSeq);
-    if (!round.pauseSecond())
-        return false;
+    if (!co_await round.pauseSecond())
+        co_return false;
     if (m.alarmPointOn)
         alarmPoint_.tuxiangsc(path);
-    return true;
+    co_return true;
 }
 
-void Monitoring::playAlarmSounds(const Round& round) {
+ui::Task<> Monitoring::playAlarmSounds(const Round& round) {
     platform::MediaPlayer& p = player();
     for (const AlarmSound& sound : kAlarmSounds) {
         p.setUiMode(QStringLiteral("none"));
         p.settings().setVolume(100);
         p.setURL(vbrt::appFile(QString::fromUtf16(sound.file)));
-        if (!round.pauseSeconds(sound.seconds)) {
+        if (!co_await round.pauseSeconds(sound.seconds)) {
             // Stopped meanwhile: the alarm falls silent at once.
             p.controls().stop();
-            return;
+            co_return;
         }
         // Asked after the wait: a player finds out only while it tries.
         if (const QString why = p.whyUnheard(); !why.isEmpty())

@@ -56,10 +56,10 @@ Monitoring::Monitoring(windows::Form2Controls& form, alarmpoint::Form4& alarmPoi
     f_.Command14.onClick = [this] { Command14_Click(); };
     f_.Command15.onClick = [this] { Command15_Click(); };
     f_.Timer(17).onTimer = [this] { Timer17_Timer(); };
-    f_.Timer(18).onTimer = [this] { Timer18_Timer(); };
-    f_.Timer(19).onTimer = [this] { Timer19_Timer(); };
+    f_.Timer(18).onStep = [this] { return Timer18_Timer(); };
+    f_.Timer(19).onStep = [this] { return Timer19_Timer(); };
     f_.Timer(20).onTimer = [this] { Timer20_Timer(); };
-    f_.Timer(21).onTimer = [this] { Timer21_Timer(); };
+    f_.Timer(21).onStep = [this] { return Timer21_Timer(); };
     f_.Timer(22).onTimer = [this] { Timer22_Timer(); };
     f_.Timer(23).onTimer = [this] { Timer23_Timer(); };
 }
@@ -234,31 +234,31 @@ void Monitoring::Timer17_Timer() {
 }
 
 // The monitoring clock; past 32 it compares.
-void Monitoring::Timer19_Timer() {
+ui::Task<> Monitoring::Timer19_Timer() {
     monitorTick += 1;
     showClock();
     if (monitorTick <= 32)
-        return;
+        co_return;
     f_.Text3.setText(QStringLiteral("比较中"));
     monitorTick = 1;
     f_.Timer(18).setEnabled(false);
     const Round round(*this);
-    const CompareOutcome outcome = tuxiangbijiao();
+    const CompareOutcome outcome = co_await tuxiangbijiao();
     if (!round.alive())
-        return;
+        co_return;
     lastComparison_ = outcome;
-    round.pauseSecond();
+    co_await round.pauseSecond();
 }
 
 // The reference, once the clock has passed 6.
-void Monitoring::Timer21_Timer() {
+ui::Task<> Monitoring::Timer21_Timer() {
     if (monitorTick <= 6)
-        return;
+        co_return;
     f_.Timer(18).setEnabled(false);
     f_.Timer(19).setEnabled(false);
     f_.Text3.setText(QStringLiteral("采集中"));
     const Round round(*this);
-    tuxiangcaiji();
+    co_await tuxiangcaiji();
     // After a stop it is off already; after a new start it is the new watch's.
     if (round.sameWatch())
         f_.Timer(21).setEnabled(false);

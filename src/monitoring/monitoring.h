@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/task.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,7 +44,8 @@ struct CompareOutcome {
 };
 
 // Smart monitoring of the drawing window. One button starts and stops the watch; the window's
-// timers then drive it:
+// timers then drive it (those that wait are tasks, suspended at their waits, so that a box
+// another handler opens never holds the watch):
 //   Timer19  2 s   the monitoring clock; past 32 it compares the picture with the reference
 //   Timer21  2 s   captures the reference once the clock has passed 6 (one shot)
 //   Timer18  1 s   the alarm step: a new camera frame every 5th clock value, and the alarm
@@ -68,24 +71,24 @@ public:
     void Command15_Click();
 
     void Timer17_Timer();
-    void Timer18_Timer();
-    void Timer19_Timer();
+    ui::Task<> Timer18_Timer();
+    ui::Task<> Timer19_Timer();
     void Timer20_Timer();
-    void Timer21_Timer();
+    ui::Task<> Timer21_Timer();
     void Timer22_Timer();
     void Timer23_Timer();
 
     // Samples the watched picture into the reference model.txt. True once it is written.
-    bool tuxiangcaiji();
+    ui::Task<bool> tuxiangcaiji();
     // Compares the watched picture with the reference into caculator.txt, scores it and
     // decides the alarm level: an alarm, a quiet picture, or none for a stuck camera or a
     // comparison that could not run; and how many samples differed.
-    CompareOutcome tuxiangbijiao();
+    ui::Task<CompareOutcome> tuxiangbijiao();
     // Reads a difference set and marks its changes on the picture. Counting, it marks only a
     // changed sample whose neighbours two columns right, two rows down and diagonally changed
     // too, and counts those into the alarm value; otherwise it marks every change in its own
     // colour. Returns the alarm value.
-    double chonghua2(const QString& path, bool countMode);
+    ui::Task<double> chonghua2(const QString& path, bool countMode);
 
     // The camera's current frame, through the picture clipboard, painted over the watched
     // picture. False when the camera gave no picture.
@@ -142,7 +145,7 @@ private:
     // The alarm sounds cannot be heard: the log says why, once a watch.
     void soundFailed(const QString& why);
     // The scoring of a difference set just loaded into the grid; the alarm value.
-    double markChanges(const pixelsets::SetLoadResult& loaded, bool countMode);
+    ui::Task<double> markChanges(const pixelsets::SetLoadResult& loaded, bool countMode);
     // The result of the comparison whose alarm value was just scored, and the actions of its
     // level; none when the watch was stopped or started again meanwhile. The log hears how
     // many samples `differing` it found.
@@ -163,10 +166,10 @@ private:
     void logWritten(const vbrt::WriteResult& written);
     // Offers the snapshot to the alarm point when `armed`, which it uses up. False when the
     // round ended during the wait before.
-    bool offerOnce(bool& armed, const QString& path, const Round& round);
-    void playAlarmSounds(const Round& round);
+    ui::Task<bool> offerOnce(bool& armed, const QString& path, const Round& round);
+    ui::Task<> playAlarmSounds(const Round& round);
     // The alarm step's remote restart: a stop, three seconds, a start.
-    void restartWatch();
+    ui::Task<> restartWatch();
     platform::MediaPlayer& player();
 
     windows::Form2Controls& f_;

@@ -31,7 +31,7 @@ QString differencePath() {
 }
 } // namespace
 
-bool Monitoring::tuxiangcaiji() {
+ui::Task<bool> Monitoring::tuxiangcaiji() {
     app::Module1& m = app::module1();
     m.imageSampled = true;
     // Boxes that give no grid (no number, below 1, finer than the picture) get the defaults.
@@ -47,12 +47,13 @@ bool Monitoring::tuxiangcaiji() {
         logEntry(kNoGrid);
     } else {
         // The old reference stays in place until the new one is complete.
-        if (!round.pauseSecond())
-            return false;
-        const pixelsets::WriteOutcome written = pixelsets::writePixelSet(
-            referencePath(), f_.Picture1, *steps, pixelsets::SetTail::EmptyLine, round.pacing());
+        if (!co_await round.pauseSecond())
+            co_return false;
+        const pixelsets::Pacing pacing = round.pacing();
+        const pixelsets::WriteOutcome written = co_await pixelsets::writePixelSet(
+            referencePath(), f_.Picture1, *steps, pixelsets::SetTail::EmptyLine, pacing);
         if (written.status == pixelsets::WriteStatus::Stopped)
-            return false;
+            co_return false;
         if (written.status == pixelsets::WriteStatus::Failed)
             writeFailed(WatchFile::Reference, referencePath(), written.error);
         else {
@@ -61,10 +62,10 @@ bool Monitoring::tuxiangcaiji() {
         }
     }
     resume({18, 19});
-    return stored;
+    co_return stored;
 }
 
-CompareOutcome Monitoring::tuxiangbijiao() {
+ui::Task<CompareOutcome> Monitoring::tuxiangbijiao() {
     app::LineTable& lines = app::module1().lines;
     const Round round(*this);
     // A comparison that cannot run lets the alarm step go on as a finished one would.
@@ -82,24 +83,24 @@ CompareOutcome Monitoring::tuxiangbijiao() {
 
     const app::LineTable::WriterHold hold(lines);
     if (!hold)
-        return skip(kWriterBusy);
+        co_return skip(kWriterBusy);
     const pixelsets::SetLoadResult loaded =
         pixelsets::loadSetFile(referencePath(), lines, lines.pixelSetA);
     if (loaded.status == pixelsets::SetLoad::TooManyLines)
-        return newReference(kReferenceTooLong);
+        co_return newReference(kReferenceTooLong);
     if (loaded.status == pixelsets::SetLoad::Empty)
-        return newReference(kDamagedReference);
+        co_return newReference(kDamagedReference);
     if (loaded.status != pixelsets::SetLoad::Loaded)
-        return newReference(kNoReference.arg(loaded.error));
-    if (!round.pauseSecond())
-        return {};
+        co_return newReference(kNoReference.arg(loaded.error));
+    if (!co_await round.pauseSecond())
+        co_return CompareOutcome{};
 
     const auto steps = f_.samplingGrid();
     if (!steps)
-        return skip(kNoGrid);
+        co_return skip(kNoGrid);
     if (!pixelsets::isWholePixelSet(lines, lines.pixelSetA,
                                     pixelsets::gridSize(f_.Picture1, *steps)))
-        return newReference(kDamagedReference);
+        co_return newReference(kDamagedReference);
     // A threshold box that holds no number compares at the default, rather than finding
     // every sample changed.
     const auto thresholdText = [this] {
@@ -109,21 +110,24 @@ CompareOutcome Monitoring::tuxiangbijiao() {
     // The set is kept in memory too: what the comparison found does not depend on whether
     // the disk took its file.
     QByteArray difference;
-    const pixelsets::Comparison compared = pixelsets::writeLiveDifference(
-        differencePath(), f_.Picture1, lines.pixelSetA, *steps, thresholdText, round.pacing(),
+    const pixelsets::Pacing pacing = round.pacing();
+    const pixelsets::Comparison compared = co_await pixelsets::writeLiveDifference(
+        differencePath(), f_.Picture1, lines.pixelSetA, *steps, thresholdText, pacing,
         pixelsets::UnreadableCell::Differs, &difference);
     if (compared.status == pixelsets::WriteStatus::Stopped)
-        return {};
+        co_return CompareOutcome{};
     if (compared.status == pixelsets::WriteStatus::Failed)
         writeFailed(WatchFile::Difference, differencePath(), compared.error);
     else
         writeSucceeded(WatchFile::Difference);
     f_.Picture1.setAutoRedraw(true);
 
-    markChanges(pixelsets::loadSetText(std::move(difference), lines, lines.pixelSetA), true);
+    const pixelsets::SetLoadResult marked =
+        pixelsets::loadSetText(std::move(difference), lines, lines.pixelSetA);
+    co_await markChanges(marked, true);
     if (!round.alive())
-        return {CompareResult::None, compared.differing};
-    return {levelDecision(round, compared.differing), compared.differing};
+        co_return CompareOutcome{CompareResult::None, compared.differing};
+    co_return CompareOutcome{levelDecision(round, compared.differing), compared.differing};
 }
 
 } // namespace monitoring

@@ -4,15 +4,18 @@
 #include "monitoring/monitoring.h"
 #include "pixelsets/pixel_set.h"
 #include "ui/form.h"
+#include "ui/task.h"
+#include "ui/waits.h"
 #include "windows/form2_controls.h"
 
 namespace monitoring {
 
-// One run of a monitoring handler, on the waits of its window's opening (ui::Opening). They let
-// every event run, a close of the window or a click on the start button among them; after each
-// wait the handler goes on only while the window it started in is still open and, for a round
-// that lasts until the watch changes, while nobody started or stopped monitoring since the
-// round began.
+// One run of a monitoring handler, in its window's opening (ui::Opening). Its waits let every
+// event run, a close of the window or a click on the start button among them; they are the
+// waits of a task (ui/task.h), so the watch is suspended at them and never held by a box some
+// other handler opens meanwhile. After each wait the handler goes on only while the window it
+// started in is still open and, for a round that lasts until the watch changes, while nobody
+// started or stopped monitoring since the round began.
 class Monitoring::Round {
 public:
     enum class Until {
@@ -34,17 +37,19 @@ public:
     // Whether the round goes on after a wait.
     bool goesOn() const { return until_ == Until::WindowCloses ? alive() : sameWatch(); }
 
-    bool pauseSeconds(int seconds) const {
+    ui::Task<bool> pauseSeconds(int seconds) const {
         for (int i = 0; i < seconds; ++i)
-            if (!pauseSecond())
-                return false;
-        return true;
+            if (!co_await pauseSecond())
+                co_return false;
+        co_return true;
     }
-    // The opening's waits, after which goesOn() decides (it holds only while the opening does).
-    bool pauseSecond() const { return opening_.pauseSecond() && goesOn(); }
-    bool pauseShort() const { return opening_.pauseShort() && goesOn(); }
+    // After the wait, goesOn() decides.
+    ui::Task<bool> pauseSecond() const {
+        co_await ui::pumped(ui::kSecondWait);
+        co_return goesOn();
+    }
     pixelsets::Pacing pacing() const {
-        return pixelsets::Pacing{[this] { return pauseShort(); }};
+        return pixelsets::Pacing::shortWaits([this] { return goesOn(); });
     }
 
 private:

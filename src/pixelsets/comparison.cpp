@@ -104,9 +104,10 @@ struct ColumnThreshold {
 // running count. decide(c, r, y, threshold, line) returns whether the sample differs; the
 // threshold is read anew at every column. `live` (when not null) is moved to each column.
 template <class Decide, class BeforeWait>
-Comparison writeDifference(const QString& path, const ui::PictureBox& area, const Steps& steps,
-                           const ThresholdText& thresholdText, const Pacing& pacing, LiveSide* live,
-                           Decide&& decide, BeforeWait&& beforeWait, QByteArray* keep = nullptr) {
+ui::Task<Comparison> writeDifference(const QString& path, const ui::PictureBox& area,
+                                     const Steps& steps, const ThresholdText& thresholdText,
+                                     const Pacing& pacing, LiveSide* live, Decide&& decide,
+                                     BeforeWait&& beforeWait, QByteArray* keep = nullptr) {
     struct Cells {
         const ThresholdText& thresholdText;
         LiveSide* live;
@@ -130,18 +131,18 @@ Comparison writeDifference(const QString& path, const ui::PictureBox& area, cons
     how.waitFirst = true;
     how.beforeWait = beforeWait;
     how.keep = keep;
-    const WriteOutcome written = writeColumnLines(path, area, steps, cells, pacing, how);
-    return {written, cells.differing};
+    const WriteOutcome written = co_await writeColumnLines(path, area, steps, cells, pacing, how);
+    co_return Comparison{written, cells.differing};
 }
 } // namespace
 
-Comparison writeLiveDifference(const QString& path, const ui::PictureBox& area,
-                               const app::TextGrid& set1, const Steps& steps,
-                               const ThresholdText& thresholdText, const Pacing& pacing,
-                               UnreadableCell unreadable, QByteArray* keep) {
+ui::Task<Comparison> writeLiveDifference(const QString& path, const ui::PictureBox& area,
+                                         const app::TextGrid& set1, const Steps& steps,
+                                         const ThresholdText& thresholdText, const Pacing& pacing,
+                                         UnreadableCell unreadable, QByteArray* keep) {
     GridReader stored{set1};
     LiveSide live(area, steps.column);
-    return writeDifference(
+    co_return co_await writeDifference(
         path, area, steps, thresholdText, pacing, &live,
         [&](int c, int r, float y, const ColumnThreshold& t, Line& line) {
             const Channels here = live.read(r, y);
@@ -157,13 +158,13 @@ Comparison writeLiveDifference(const QString& path, const ui::PictureBox& area,
         [&] { stored.keepAcrossWait(); }, keep);
 }
 
-Comparison writeSetDifference(const QString& path, const ui::PictureBox& area,
-                              const app::TextGrid& set1, const app::TextGrid& set2,
-                              const Steps& steps, const ThresholdText& thresholdText,
-                              const Pacing& pacing) {
+ui::Task<Comparison> writeSetDifference(const QString& path, const ui::PictureBox& area,
+                                        const app::TextGrid& set1, const app::TextGrid& set2,
+                                        const Steps& steps, const ThresholdText& thresholdText,
+                                        const Pacing& pacing) {
     GridReader first{set1};
     GridReader second{set2};
-    return writeDifference(
+    co_return co_await writeDifference(
         path, area, steps, thresholdText, pacing, nullptr,
         [&](int c, int r, float, const ColumnThreshold& t, Line& line) {
             decodeCell(second.read(c, r), second.ch);
@@ -181,12 +182,13 @@ Comparison writeSetDifference(const QString& path, const ui::PictureBox& area,
         });
 }
 
-Comparison writeTemplateDifference(const QString& path, const ui::PictureBox& area,
-                                   const app::TextGrid& templ, const Steps& steps,
-                                   const ThresholdText& thresholdText, const Pacing& pacing) {
+ui::Task<Comparison> writeTemplateDifference(const QString& path, const ui::PictureBox& area,
+                                             const app::TextGrid& templ, const Steps& steps,
+                                             const ThresholdText& thresholdText,
+                                             const Pacing& pacing) {
     GridReader stored{templ};
     LiveSide live(area, steps.column);
-    return writeDifference(
+    co_return co_await writeDifference(
         path, area, steps, thresholdText, pacing, &live,
         [&](int c, int r, float y, const ColumnThreshold& t, Line& line) {
             const Channels here = live.read(r, y);

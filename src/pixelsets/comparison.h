@@ -133,20 +133,21 @@ enum class UnreadableCell { KeepsLastChannels, Differs };
 // grid holds it), completed to six characters. The monitoring's comparison is this one; it
 // keeps the set in `keep` too, so that a file that cannot be written does not decide what the
 // comparison found.
-Comparison writeLiveDifference(const QString& path, const ui::PictureBox& area,
-                               const app::TextGrid& set1, const Steps& steps,
-                               const ThresholdText& thresholdText, const Pacing& pacing,
-                               UnreadableCell unreadable = UnreadableCell::KeepsLastChannels,
-                               QByteArray* keep = nullptr);
+ui::Task<Comparison>
+writeLiveDifference(const QString& path, const ui::PictureBox& area, const app::TextGrid& set1,
+                    const Steps& steps, const ThresholdText& thresholdText, const Pacing& pacing,
+                    UnreadableCell unreadable = UnreadableCell::KeepsLastChannels,
+                    QByteArray* keep = nullptr);
 // Set 1 against set 2 on the grid of the drawing area: a differing sample gets set 2's cell.
-Comparison writeSetDifference(const QString& path, const ui::PictureBox& area,
-                              const app::TextGrid& set1, const app::TextGrid& set2,
-                              const Steps& steps, const ThresholdText& thresholdText,
-                              const Pacing& pacing);
+ui::Task<Comparison> writeSetDifference(const QString& path, const ui::PictureBox& area,
+                                        const app::TextGrid& set1, const app::TextGrid& set2,
+                                        const Steps& steps, const ThresholdText& thresholdText,
+                                        const Pacing& pacing);
 // Live drawing area against a template with the channel test: a changed sample gets the
 // live cell in upper case.
-Comparison writeTemplateDifference(const QString& path, const ui::PictureBox& area,
-                                   const app::TextGrid& templ, const Steps& steps,
-                                   const ThresholdText& thresholdText, const Pacing& pacing);
+ui::Task<Comparison> writeTemplateDifference(const QString& path, const ui::PictureBox& area,
+                                             const app::TextGrid& templ, const Steps& steps,
+                                             const ThresholdText& thresholdText,
+                                             const Pacing& pacing);
 
 } // namespace pixelsets

@@ -24,16 +24,12 @@ std::optional<Steps> stepsFromBoxes(const QString& columns, const QString& rows,
 }
 
 GridSize gridSize(const ui::PictureBox& area, const Steps& steps) {
-    // walkGrid's own loops (far edges a step short), without the samples, so that the counts
-    // come out exactly as a walk makes them.
+    // A walk's own loops, without the samples, so that the counts come out exactly as a walk
+    // makes them.
     GridSize size;
-    const double xLimit = double(float(area.Width())) - steps.column;
-    for (double x = 0; x <= xLimit; x += steps.column)
+    for (GridWalk walk(area, steps); walk.next();)
         size.columns += 1;
-    const float yStep = float(steps.row);
-    const float yLimit = float(area.Height()) - yStep;
-    for (float y = 0; y <= yLimit; y += yStep)
-        size.rows += 1;
+    GridWalk(area, steps).rows([&size](int, float) { size.rows += 1; });
     return size;
 }
 
@@ -52,8 +48,8 @@ QString cellText(vbrt::Colour colour) {
     return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
 }
 
-WriteOutcome writePixelSet(const QString& path, const ui::PictureBox& area, const Steps& steps,
-                           SetTail tail, const Pacing& pacing) {
+ui::Task<WriteOutcome> writePixelSet(const QString& path, const ui::PictureBox& area,
+                                     const Steps& steps, SetTail tail, const Pacing& pacing) {
     ColumnLines how;
     how.tail = tail == SetTail::EmptyLine  ? QByteArrayView("\r\n")
                : tail == SetTail::CrLfLine ? QByteArrayView("\r\n\r\n")
@@ -65,8 +61,8 @@ WriteOutcome writePixelSet(const QString& path, const ui::PictureBox& area, cons
             appendCell(line, live.at(r, y));
         }
     };
-    return writeColumnLines(path, area, steps, Sampled{LiveColumn(area, steps.column)}, pacing,
-                            how);
+    Sampled sampled{LiveColumn(area, steps.column)};
+    co_return co_await writeColumnLines(path, area, steps, sampled, pacing, how);
 }
 
 } // namespace pixelsets

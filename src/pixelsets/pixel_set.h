@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/picture_box.h"
+#include "ui/task.h"
+#include "ui/waits.h"
 #include "vbrt/colour.h"
 #include "vbrt/file_writer.h"
 
@@ -21,16 +23,33 @@
 // running count of samples, CR LF.
 namespace pixelsets {
 
-// What a long pass does between two columns. The program waits 0.01 s with events running,
-// so the window stays responsive; the pass stops when the wait reports that its window went
-// away meanwhile.
+// What a long pass does between two columns: the program's short wait with events running, so
+// the window stays responsive, after which the pass goes on while `goesOn` says so (it stops
+// when its window went away meanwhile). A pass is a task (ui/task.h): the monitoring's passes
+// are suspended at the wait, a button's run in place.
 struct Pacing {
-    std::function<bool()> betweenColumns;
+    std::function<bool()> goesOn;
+    bool waits = false;
 
-    // Returns false to stop the pass.
-    bool pause() const { return betweenColumns ? betweenColumns() : true; }
+    static Pacing shortWaits(std::function<bool()> goesOn) { return {std::move(goesOn), true}; }
     // No wait at all: the work alone (benchmarks).
     static Pacing none() { return {}; }
+
+    // co_await pacing.pause(): false to stop the pass.
+    class Pause {
+    public:
+        explicit Pause(const Pacing& pacing) : pacing_(pacing) {}
+        bool await_ready() const noexcept { return !pacing_.waits; }
+        template <class P> bool await_suspend(std::coroutine_handle<P> h) {
+            return wait_.await_suspend(h);
+        }
+        bool await_resume() const { return !pacing_.goesOn || pacing_.goesOn(); }
+
+    private:
+        const Pacing& pacing_;
+        ui::Pumped wait_{ui::kShortWait};
+    };
+    Pause pause() const { return Pause(*this); }
 };
 
 // The steps of one click: every sampling, comparison and redraw of the click walks with
@@ -50,39 +69,48 @@ std::optional<Steps> stepsFromBoxes(const QString& columns, const QString& rows,
 // pixel sets), or on them.
 enum class FarEdge { StepShort, Included };
 
-// Walks the grid over the drawing area: abscissas 0, step, ... up to the outer width minus
-// the step (read once), and in each column the ordinates 0, step, ... up to the outer height
-// minus the step (read at the start of the column, single precision, so a resize between two
-// columns changes the rows of the next); with FarEdge::Included up to the width and height
-// themselves. beginColumn(c, x) runs before the samples of a column, sample(c, r, x, y) for
-// each of them (columns and rows count from 0), and columnDone(c) after them; it returns false
-// to stop. False when stopped. Events run only in columnDone: whatever a column reads stays
-// valid for its samples.
-template <class BeginColumn, class Sample, class ColumnDone>
-bool walkGrid(const ui::PictureBox& area, const Steps& steps, BeginColumn&& beginColumn,
-              Sample&& sample, ColumnDone&& columnDone, FarEdge edge = FarEdge::StepShort) {
-    const bool stepShort = edge == FarEdge::StepShort;
-    const double xStep = steps.column;
-    const float yStep = float(steps.row);
-    const double xLimit = double(float(area.Width())) - (stepShort ? xStep : 0.0);
-    int c = 0;
-    for (double x = 0; x <= xLimit; x += xStep, ++c) {
-        const float yLimit = float(area.Height()) - (stepShort ? yStep : 0.0f);
-        beginColumn(c, x);
-        int r = 0;
-        for (float y = 0; y <= yLimit; y += yStep, ++r)
-            sample(c, r, x, y);
-        if (!columnDone(c))
-            return false;
+// Walks the grid over the drawing area a column at a time: abscissas 0, step, ... up to the
+// outer width minus the step (read once), and in each column the ordinates 0, step, ... up to
+// the outer height minus the step (read at the start of the column, single precision, so a
+// resize between two columns changes the rows of the next); with FarEdge::Included up to the
+// width and height themselves. Columns and rows count from 0. Nothing runs between the rows of
+// a column: whatever a column reads stays valid for its samples.
+class GridWalk {
+public:
+    GridWalk(const ui::PictureBox& area, const Steps& steps, FarEdge edge = FarEdge::StepShort)
+        : area_(area), xStep_(steps.column), yStep_(float(steps.row)),
+          stepShort_(edge == FarEdge::StepShort),
+          xLimit_(double(float(area.Width())) - (stepShort_ ? xStep_ : 0.0)) {}
+
+    // Moves to the next column; false past the last.
+    bool next() {
+        if (started_) {
+            x_ += xStep_;
+            c_ += 1;
+        }
+        started_ = true;
+        return x_ <= xLimit_;
     }
-    return true;
-}
-template <class Sample, class ColumnDone>
-bool walkGrid(const ui::PictureBox& area, const Steps& steps, Sample&& sample,
-              ColumnDone&& columnDone) {
-    return walkGrid(
-        area, steps, [](int, double) {}, sample, columnDone);
-}
+    int column() const { return c_; }
+    double x() const { return x_; }
+    // sample(r, y) for every row of the column.
+    template <class Sample> void rows(Sample&& sample) const {
+        const float yLimit = float(area_.Height()) - (stepShort_ ? yStep_ : 0.0f);
+        int r = 0;
+        for (float y = 0; y <= yLimit; y += yStep_, ++r)
+            sample(r, y);
+    }
+
+private:
+    const ui::PictureBox& area_;
+    double xStep_;
+    float yStep_;
+    bool stepShort_;
+    double xLimit_;
+    bool started_ = false;
+    double x_ = 0;
+    int c_ = 0;
+};
 
 // How many columns, and rows in each, a walk of the drawing area takes at its present size.
 struct GridSize {
@@ -272,13 +300,16 @@ struct ColumnLines {
 // (c, r) at (x, y). The file is replaced only by a complete write: a walk that is stopped or a
 // write that fails leaves the file as it was (or absent), never cut off.
 template <class Cell>
-WriteOutcome writeColumnLines(const QString& path, const ui::PictureBox& area, const Steps& steps,
-                              Cell&& cell, const Pacing& pacing, const ColumnLines& how = {}) {
+ui::Task<WriteOutcome> writeColumnLines(const QString& path, const ui::PictureBox& area,
+                                        const Steps& steps, Cell& cell, const Pacing& pacing,
+                                        const ColumnLines& how) {
     vbrt::ReplaceFile file(path);
     if (const vbrt::WriteResult opened = file.open(); !opened && !how.keep)
-        return {WriteStatus::Failed, opened.error};
-    if (how.waitFirst && !pacing.pause())
-        return {WriteStatus::Stopped, {}};
+        co_return WriteOutcome{WriteStatus::Failed, opened.error};
+    if (how.waitFirst) {
+        if (!co_await pacing.pause())
+            co_return WriteOutcome{WriteStatus::Stopped, {}};
+    }
     // The lines go to the file in batches: a write per column cost about as much as the
     // column's samples. Nothing reads the file before the commit, so a batch changes only when
     // a failed write is noticed.
@@ -293,23 +324,30 @@ WriteOutcome writeColumnLines(const QString& path, const ui::PictureBox& area, c
         return ok;
     };
     qint64 count = 0;
-    const bool walked = walkGrid(
-        area, steps, [&](int c, double x) { cell.column(c, x); },
-        [&](int c, int r, double x, float y) {
+    bool walked = true;
+    for (GridWalk walk(area, steps); walk.next();) {
+        const int c = walk.column();
+        const double x = walk.x();
+        cell.column(c, x);
+        walk.rows([&](int r, float y) {
             cell(c, r, x, y, batch);
             batch += '\t';
             count += 1;
-        },
-        [&](int) {
-            char digits[24];
-            batch.append(digits,
-                         size_t(std::to_chars(digits, digits + sizeof digits, count).ptr - digits));
-            batch += "\r\n";
-            const bool ok = batch.size() < kBatch || send();
-            if (how.beforeWait)
-                how.beforeWait();
-            return ok && pacing.pause();
         });
+        char digits[24];
+        batch.append(digits,
+                     size_t(std::to_chars(digits, digits + sizeof digits, count).ptr - digits));
+        batch += "\r\n";
+        const bool sent = batch.size() < kBatch || send();
+        if (how.beforeWait)
+            how.beforeWait();
+        if (sent)
+            walked = co_await pacing.pause();
+        else
+            walked = false;
+        if (!walked)
+            break;
+    }
     if (walked && send() && !how.tail.isEmpty()) {
         file.write(how.tail);
         if (how.keep)
@@ -317,14 +355,14 @@ WriteOutcome writeColumnLines(const QString& path, const ui::PictureBox& area, c
     }
     // A kept set is only whole when the walk was.
     if (!walked && how.keep)
-        return {WriteStatus::Stopped, {}};
+        co_return WriteOutcome{WriteStatus::Stopped, {}};
     if (!file.error().isEmpty())
-        return {WriteStatus::Failed, file.error()};
+        co_return WriteOutcome{WriteStatus::Failed, file.error()};
     if (!walked)
-        return {WriteStatus::Stopped, {}};
+        co_return WriteOutcome{WriteStatus::Stopped, {}};
     if (const vbrt::WriteResult committed = file.commit(); !committed)
-        return {WriteStatus::Failed, committed.error};
-    return {WriteStatus::Written, {}};
+        co_return WriteOutcome{WriteStatus::Failed, committed.error};
+    co_return WriteOutcome{WriteStatus::Written, {}};
 }
 
 // What follows the last column line of a pixel set: nothing, one empty line (the monitoring's
@@ -332,7 +370,7 @@ WriteOutcome writeColumnLines(const QString& path, const ui::PictureBox& area, c
 enum class SetTail { None, EmptyLine, CrLfLine };
 
 // Samples the drawing area into a pixel-set file (replacing what the file held).
-WriteOutcome writePixelSet(const QString& path, const ui::PictureBox& area, const Steps& steps,
-                           SetTail tail, const Pacing& pacing);
+ui::Task<WriteOutcome> writePixelSet(const QString& path, const ui::PictureBox& area,
+                                     const Steps& steps, SetTail tail, const Pacing& pacing);
 
 } // namespace pixelsets

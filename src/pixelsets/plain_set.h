@@ -14,8 +14,8 @@ inline constexpr Steps kPlainSteps{1000, 100};
 
 // point(column, row, x, y) at every point of the plain grid, column by column.
 template <class Point> void walkPlainGrid(const ui::PictureBox& area, Point&& point) {
-    walkGrid(
-        area, kPlainSteps, [](int, double) {}, point, [](int) { return true; }, FarEdge::Included);
+    for (GridWalk walk(area, kPlainSteps, FarEdge::Included); walk.next();)
+        walk.rows([&](int r, float y) { point(walk.column(), r, walk.x(), y); });
 }
 
 // The set's text as the area stands now; sampled(column, row, colour) learns each colour read.

@@ -11,17 +11,18 @@ bool isStar(QByteArrayView cell) {
 // one batch that asks for one repaint. After each column the readers keep their cells across
 // the wait, and the pacing waits. False when stopped.
 template <class Sample, class... Readers>
-bool walkDots(ui::PictureBox& area, const Steps& steps, const Pacing& pacing, Sample&& sample,
-              Readers&... readers) {
-    std::optional<ui::PictureBox::Dots> dots;
-    return walkGrid(
-        area, steps, [&](int, double) { dots.emplace(area, steps.row); },
-        [&](int c, int r, double x, float y) { sample(*dots, c, r, x, y); },
-        [&](int) {
-            dots.reset();
-            (readers.keepAcrossWait(), ...);
-            return pacing.pause();
-        });
+ui::Task<bool> walkDots(ui::PictureBox& area, const Steps& steps, const Pacing& pacing,
+                        Sample&& sample, Readers&... readers) {
+    for (GridWalk walk(area, steps); walk.next();) {
+        {
+            ui::PictureBox::Dots dots(area, steps.row);
+            walk.rows([&](int r, float y) { sample(dots, walk.column(), r, walk.x(), y); });
+        }
+        (readers.keepAcrossWait(), ...);
+        if (!co_await pacing.pause())
+            co_return false;
+    }
+    co_return true;
 }
 } // namespace
 
@@ -30,10 +31,10 @@ vbrt::Colour cellColour(QByteArrayView cell, Channels& parts) {
     return vbrt::RGB(parts.r, parts.g, parts.b);
 }
 
-bool redrawChanged(ui::PictureBox& area, const app::TextGrid& a, const Steps& steps, bool oneColour,
-                   const vbrt::Colour& pen, const Pacing& pacing) {
+ui::Task<bool> redrawChanged(ui::PictureBox& area, const app::TextGrid& a, const Steps& steps,
+                             bool oneColour, const vbrt::Colour& pen, const Pacing& pacing) {
     GridReader cells{a};
-    return walkDots(
+    co_return co_await walkDots(
         area, steps, pacing,
         [&](ui::PictureBox::Dots& dots, int c, int r, double x, float y) {
             const QByteArrayView cell = cells.read(c, r);
@@ -50,13 +51,13 @@ bool redrawChanged(ui::PictureBox& area, const app::TextGrid& a, const Steps& st
         cells);
 }
 
-bool compareRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::TextGrid& b,
-                   const Steps& steps, DiffTest test, const ThresholdText& thresholdText,
-                   const vbrt::Colour& pen, const Pacing& pacing) {
+ui::Task<bool> compareRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::TextGrid& b,
+                             const Steps& steps, DiffTest test, const ThresholdText& thresholdText,
+                             const vbrt::Colour& pen, const Pacing& pacing) {
     GridReader first{a}, second{b};
     std::optional<int16_t> t;
     int column = -1;
-    return walkDots(
+    co_return co_await walkDots(
         area, steps, pacing,
         [&](ui::PictureBox::Dots& dots, int c, int r, double x, float y) {
             if (c != column) {
@@ -70,10 +71,10 @@ bool compareRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::Text
         first, second);
 }
 
-bool overlayRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::TextGrid& c,
-                   const Steps& steps, const Pacing& pacing) {
+ui::Task<bool> overlayRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::TextGrid& c,
+                             const Steps& steps, const Pacing& pacing) {
     GridReader cells{a}, colours{c};
-    return walkDots(
+    co_return co_await walkDots(
         area, steps, pacing,
         [&](ui::PictureBox::Dots& dots, int col, int r, double x, float y) {
             if (isStar(cells.read(col, r)))
@@ -83,10 +84,10 @@ bool overlayRedraw(ui::PictureBox& area, const app::TextGrid& a, const app::Text
         cells, colours);
 }
 
-bool ownColourRedraw(ui::PictureBox& area, const app::TextGrid& a, const Steps& steps,
-                     const Pacing& pacing) {
+ui::Task<bool> ownColourRedraw(ui::PictureBox& area, const app::TextGrid& a, const Steps& steps,
+                               const Pacing& pacing) {
     GridReader cells{a};
-    return walkDots(
+    co_return co_await walkDots(
         area, steps, pacing,
         [&](ui::PictureBox::Dots& dots, int c, int r, double x, float y) {
             const QByteArrayView cell = cells.read(c, r);
@@ -97,8 +98,8 @@ bool ownColourRedraw(ui::PictureBox& area, const app::TextGrid& a, const Steps& 
         cells);
 }
 
-bool scoreChanged(ui::PictureBox& area, const app::TextGrid& grid, const Steps& steps,
-                  vbrt::Colour pen, const Pacing& pacing, double& level) {
+ui::Task<bool> scoreChanged(ui::PictureBox& area, const app::TextGrid& grid, const Steps& steps,
+                            vbrt::Colour pen, const Pacing& pacing, double& level) {
     // The lines of the column and of the column two to the right, read anew at each column
     // (the grid may be loaded anew while the walk waits).
     int column = -1;
@@ -108,20 +109,20 @@ bool scoreChanged(ui::PictureBox& area, const app::TextGrid& grid, const Steps& 
     auto changed = [](const app::TextGrid::LineCells& line, int r) {
         return r + 1 > app::TextGrid::kUpper || !isStar(line(r + 1));
     };
-    return walkDots(area, steps, pacing,
-                    [&](ui::PictureBox::Dots& dots, int c, int r, double x, float y) {
-                        if (c != column) {
-                            column = c;
-                            grid.line(c, here);
-                            grid.line(c + 2, right);
-                        }
-                        if (!changed(here, r))
-                            return;
-                        if (changed(right, r + 2) && changed(here, r + 2) && changed(right, r)) {
-                            dots.draw(x, y, pen);
-                            level += 1;
-                        }
-                    });
+    co_return co_await walkDots(
+        area, steps, pacing, [&](ui::PictureBox::Dots& dots, int c, int r, double x, float y) {
+            if (c != column) {
+                column = c;
+                grid.line(c, here);
+                grid.line(c + 2, right);
+            }
+            if (!changed(here, r))
+                return;
+            if (changed(right, r + 2) && changed(here, r + 2) && changed(right, r)) {
+                dots.draw(x, y, pen);
+                level += 1;
+            }
+        });
 }
 
 } // namespace pixelsets

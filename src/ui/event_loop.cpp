@@ -2,13 +2,16 @@
 
 #include "ui/clock.h"
 #include "ui/picture_box.h"
+#include "ui/task.h"
 #include "ui/timer.h"
+#include "ui/waits.h"
 #include "vbrt/retired.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace ui {
@@ -18,16 +21,21 @@ EventLoop& EventLoop::instance() {
     return loop;
 }
 
+EventLoop::EventLoop() = default;
+EventLoop::~EventLoop() = default;
+
 void EventLoop::useVirtualTime(const QDateTime& start) {
     Clock::instance().useVirtual(start);
     for (Timer* t : timers_)
         t->reschedule();
+    armWakeTimer();
 }
 
 void EventLoop::useRealTime() {
     Clock::instance().useReal();
     for (Timer* t : timers_)
         t->reschedule();
+    armWakeTimer();
 }
 
 bool EventLoop::isVirtual() const {
@@ -94,9 +102,32 @@ Timer* EventLoop::nextDue(int64_t limitNs) const {
     return best;
 }
 
+Pumped* EventLoop::nextWake(int64_t limitNs) const {
+    Pumped* best = nullptr;
+    for (Pumped* w : wakes_) {
+        if (w->dueNs_ > limitNs)
+            continue;
+        if (!best || w->dueNs_ < best->dueNs_ ||
+            (w->dueNs_ == best->dueNs_ && w->seq_ < best->seq_))
+            best = w;
+    }
+    return best;
+}
+
 void EventLoop::advanceTo(int64_t targetNs) {
     Clock& clock = Clock::instance();
-    while (Timer* t = nextDue(targetNs)) {
+    for (;;) {
+        Timer* t = nextDue(targetNs);
+        Pumped* w = nextWake(targetNs);
+        if (!t && !w)
+            break;
+        // A timer due at the same moment ticks first, as it did inside the wait's last turn.
+        if (w && (!t || w->dueNs_ < t->dueNs_)) {
+            if (w->dueNs_ > clock.virtualNanos())
+                clock.moveVirtual(w->dueNs_ - clock.virtualNanos());
+            resumeWake(w);
+            continue;
+        }
         const int64_t scheduled = t->dueNs_;
         if (scheduled > clock.virtualNanos())
             clock.moveVirtual(scheduled - clock.virtualNanos());
@@ -119,6 +150,72 @@ void EventLoop::add(Timer* t) {
 
 void EventLoop::remove(Timer* t) {
     std::erase(timers_, t);
+}
+
+void EventLoop::addWake(Pumped* w) {
+    static uint64_t seq = 0;
+    Clock& clock = Clock::instance();
+    w->seq_ = ++seq;
+    w->start_ = clock.monotonic();
+    if (isVirtual()) {
+        // The first turn at which a pumped wait begun now would be over.
+        const int64_t startNs = clock.virtualNanos();
+        int64_t turns = std::max<int64_t>(1, int64_t(double(w->bound_) * 1e9) / kQuantumNs);
+        while (!waitOver(double(startNs + turns * kQuantumNs) / 1e9 - w->start_, w->bound_))
+            ++turns;
+        w->dueNs_ = startNs + turns * kQuantumNs;
+    }
+    wakes_.push_back(w);
+    armWakeTimer();
+}
+
+void EventLoop::forgetWake(Pumped* w) {
+    std::erase(wakes_, w);
+    armWakeTimer();
+}
+
+void EventLoop::resumeWake(Pumped* w) {
+    std::erase(wakes_, w);
+    const std::coroutine_handle<> task = std::exchange(w->waiting_, {});
+    detail::TaskChain& chain = *w->chain_;
+    armWakeTimer();
+    detail::resume(task, chain);
+}
+
+void EventLoop::resumeDueWakes() {
+    const double now = Clock::instance().monotonic();
+    for (;;) {
+        Pumped* due = nullptr;
+        for (Pumped* w : wakes_) {
+            if (waitOver(now - w->start_, w->bound_) &&
+                (!due || w->start_ + w->bound_ < due->start_ + due->bound_))
+                due = w;
+        }
+        if (!due)
+            break;
+        resumeWake(due);
+    }
+    armWakeTimer();
+}
+
+void EventLoop::armWakeTimer() {
+    if (wakes_.empty() || isVirtual() || !QCoreApplication::instance()) {
+        if (wakeTimer_)
+            wakeTimer_->stop();
+        return;
+    }
+    if (!wakeTimer_) {
+        wakeTimer_ = std::make_unique<QTimer>();
+        wakeTimer_->setTimerType(Qt::PreciseTimer);
+        wakeTimer_->setSingleShot(true);
+        QObject::connect(wakeTimer_.get(), &QTimer::timeout, [this] { resumeDueWakes(); });
+    }
+    const double now = Clock::instance().monotonic();
+    double soonest = std::numeric_limits<double>::max();
+    for (const Pumped* w : wakes_)
+        soonest = std::min(soonest, w->start_ + double(w->bound_) - now);
+    // Just past the bound: a wait is over only once its time is strictly above it.
+    wakeTimer_->start(std::max(1, int(std::ceil(soonest * 1000)) + 1));
 }
 
 } // namespace ui

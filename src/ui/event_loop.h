@@ -2,15 +2,21 @@
 
 #include <QDateTime>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace ui {
 
+class Pumped;
 class Timer;
 
-// Drives every ui::Timer. In the program this is Qt's loop on the machine's clock; in tests
-// it runs on virtual time: advance() moves the clock forward and fires each timer that
-// comes due, in time order, each handler running to its end (nested waits included).
+// Drives every ui::Timer and resumes the tasks suspended at their waits (ui/task.h). In the
+// program this is Qt's loop on the machine's clock; in tests it runs on virtual time: advance()
+// moves the clock forward and fires each timer that comes due and resumes each task whose wait
+// is over, in time order, each handler running to its end or its next wait (nested waits
+// included).
 class EventLoop {
 public:
     static EventLoop& instance();
@@ -39,12 +45,26 @@ public:
     void add(Timer* t);
     void remove(Timer* t);
 
+    // A task suspended at a wait, resumed once the wait is over; forgotten when the task goes.
+    void addWake(Pumped* w);
+    void forgetWake(Pumped* w);
+
 private:
-    EventLoop() = default;
+    EventLoop();
+    ~EventLoop();
     void advanceTo(int64_t targetNs);
     Timer* nextDue(int64_t limitNs) const;
+    Pumped* nextWake(int64_t limitNs) const;
+    void resumeWake(Pumped* w);
+    // On the machine's clock: resumes the tasks whose waits are over, and wakes again for the
+    // next one.
+    void resumeDueWakes();
+    void armWakeTimer();
 
     std::vector<Timer*> timers_;
+    std::vector<Pumped*> wakes_;
+    // Made on first use: the loop may exist before the application does.
+    std::unique_ptr<QTimer> wakeTimer_;
 };
 
 } // namespace ui

@@ -471,18 +471,20 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     form_->Form_KeyPress(key);
 }
 
-Handling::Handling(const Form* form)
-    : form_(form), generation_(form ? form->loadGeneration() : 0),
-      hadWindow_(form && form->window()), outer_(innermost_) {
+HandlerWindow HandlerWindow::of(const Form* form) {
+    return {form, form ? form->loadGeneration() : 0, form && form->window()};
+}
+
+Handling::Handling(const HandlerWindow& window) : of_(window), outer_(innermost_) {
     innermost_ = this;
 }
 
 bool Handling::windowGone() const {
-    return hadWindow_ && (!form_->window() || form_->loadGeneration() != generation_);
+    return of_.hadWindow && (!of_.form->window() || of_.form->loadGeneration() != of_.generation);
 }
 
 QWidget* Handling::window() const {
-    return form_ && !windowGone() ? form_->window() : nullptr;
+    return of_.form && !windowGone() ? of_.form->window() : nullptr;
 }
 
 bool Opening::pauseSecond() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/handler_window.h"
 #include "vbrt/colour.h"
 
 #include <QImage>
@@ -211,7 +212,9 @@ private:
 // (ui/dialogs.h). A handler of no window has nullptr.
 class Handling {
 public:
-    explicit Handling(const Form* form);
+    explicit Handling(const Form* form) : Handling(HandlerWindow::of(form)) {}
+    // A task resumed for the handler that started it.
+    explicit Handling(const HandlerWindow& window);
     ~Handling() { innermost_ = outer_; }
     Handling(const Handling&) = delete;
     Handling& operator=(const Handling&) = delete;
@@ -225,9 +228,7 @@ public:
     bool windowGone() const;
 
 private:
-    const Form* form_;
-    uint64_t generation_;
-    bool hadWindow_;
+    HandlerWindow of_;
     const Handling* outer_;
     static inline const Handling* innermost_ = nullptr;
 };

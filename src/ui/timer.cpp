@@ -4,6 +4,8 @@
 #include "ui/event_loop.h"
 #include "ui/form.h"
 
+#include <QScopedValueRollback>
+
 namespace ui {
 
 Timer::Timer(Form* owner, const QString& name, int index) : Control(owner, name, index) {
@@ -29,14 +31,15 @@ void Timer::setEnabled(bool on) {
 }
 
 void Timer::fire() {
-    if (running_ || !onTimer)
+    if (running_ || !(onTimer || onStep))
         return;
-    running_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
     const Handling handling(form());
+    if (onStep) {
+        running_ = true;
+        step_.start(onStep(), HandlerWindow::of(form()), [this] { running_ = false; });
+        return;
+    }
+    const QScopedValueRollback running(running_, true);
     onTimer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/control.h"
+#include "ui/task.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,7 +13,7 @@ namespace ui {
 
 // A timer that ticks every Interval milliseconds while it is Enabled and, when it belongs to
 // a window, while that window is loaded. A tick whose handler is still running (inside a wait
-// that lets events through) is skipped, never nested.
+// that lets events through, or a step suspended at one of its waits) is skipped, never nested.
 class Timer : public Control {
 public:
     explicit Timer(Form* owner = nullptr, const QString& name = {}, int index = -1);
@@ -24,6 +25,9 @@ public:
     void setEnabled(bool on);
 
     std::function<void()> onTimer;
+    // A handler that is a task: each tick starts it, and it goes on from its waits on its own
+    // (ui/task.h) while the tick returns. Destroying the timer ends it where it stands.
+    std::function<Task<>()> onStep;
 
     bool isRunning() const { return running_; }
     // Runs the handler unless it is already running.
@@ -48,6 +52,8 @@ private:
     int64_t dueNs_ = 0;
     uint64_t seq_ = 0;
     std::unique_ptr<QTimer> qt_;
+    // Declared last: a step suspended in it ends before anything else of the timer goes.
+    Step step_;
 };
 
 } // namespace ui

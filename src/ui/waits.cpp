@@ -18,8 +18,8 @@ namespace {
 // Seconds left of a wait of `bound` from `start`; none once the elapsed time, as a 32-bit
 // float, is strictly above the bound.
 double left(double start, float bound) {
-    const float elapsed = float(Clock::instance().monotonic() - start);
-    return elapsed > bound ? 0 : std::max(double(bound) - double(elapsed), 1e-6);
+    const double elapsed = Clock::instance().monotonic() - start;
+    return waitOver(elapsed, bound) ? 0 : std::max(double(bound) - elapsed, 1e-6);
 }
 } // namespace
 
@@ -41,11 +41,11 @@ void busyWait(float bound) {
 }
 
 void pauseSecond() {
-    pumpedWait(1.0f);
+    pumpedWait(kSecondWait);
 }
 
 void pauseShort() {
-    pumpedWait(0.01f);
+    pumpedWait(kShortWait);
 }
 
 void showDrawingSoFar() {

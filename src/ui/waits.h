@@ -15,8 +15,16 @@ void pumpedWait(float bound);
 void busyWait(float bound);
 
 // The program's two waits with events running: just over one second, just over 0.01 s.
+inline constexpr float kSecondWait = 1.0f;
+inline constexpr float kShortWait = 0.01f;
 void pauseSecond();
 void pauseShort();
+
+// Whether a wait of `bound` is over after `elapsed` seconds: compared as a 32-bit float with a
+// strict ">", as every wait of the program is.
+inline bool waitOver(double elapsed, float bound) {
+    return float(elapsed) > bound;
+}
 
 // For waits that spin on their own (counted loops): shows what was drawn on pictures since
 // they were last painted, at most once per frame of the screen.

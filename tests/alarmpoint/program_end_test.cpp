@@ -9,6 +9,7 @@
 #include "shell/form2.h"
 #include "shell/program_end.h"
 #include "ui/event_loop.h"
+#include "ui/task.h"
 #include "ui/waits.h"
 #include "vbrt/apppath.h"
 #include "vbrt/convert.h"
@@ -81,9 +82,9 @@ TEST_F(ProgramEnd, DISABLED_TheProgramInAProcessOfItsOwn) {
                 ui::pumpedWait(1);
                 return true;
             }};
-            pixelsets::writePixelSet(folder + QStringLiteral("/set.txt"), shell::form2().Picture1,
-                                     *shell::form2().samplingGrid(), pixelsets::SetTail::None,
-                                     secondPerColumn);
+            ui::runInPlace(pixelsets::writePixelSet(
+                folder + QStringLiteral("/set.txt"), shell::form2().Picture1,
+                *shell::form2().samplingGrid(), pixelsets::SetTail::None, secondPerColumn));
         }
         if (wait == "message box")
             QMessageBox(QMessageBox::Question, QString(), QStringLiteral("是否继续？"),

@@ -80,17 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ThresholdText threshold = [] { return QStringLiteral("30"); };
     const Pacing none = Pacing::none();
 
-    fuzz::require(redrawChanged(area, a, kSteps, false, kPen, none), "redraw in own colours");
-    fuzz::require(redrawChanged(area, a, kSteps, true, kPen, none), "redraw in the pen colour");
-    fuzz::require(ownColourRedraw(area, a, kSteps, none), "redraw of set A");
-    fuzz::require(overlayRedraw(area, a, b, kSteps, none), "overlay");
-    fuzz::require(compareRedraw(area, a, b, kSteps, distanceDiffers, threshold, kPen, none),
-                  "comparison by distance");
-    fuzz::require(compareRedraw(area, a, b, kSteps, templateDiffers, threshold, kPen, none),
-                  "comparison by channels");
+    fuzz::require(ui::runInPlace(redrawChanged(area, a, kSteps, false, kPen, none)),
+                  "redraw in own colours");
+    fuzz::require(ui::runInPlace(redrawChanged(area, a, kSteps, true, kPen, none)),
+                  "redraw in the pen colour");
+    fuzz::require(ui::runInPlace(ownColourRedraw(area, a, kSteps, none)), "redraw of set A");
+    fuzz::require(ui::runInPlace(overlayRedraw(area, a, b, kSteps, none)), "overlay");
+    fuzz::require(
+        ui::runInPlace(compareRedraw(area, a, b, kSteps, distanceDiffers, threshold, kPen, none)),
+        "comparison by distance");
+    fuzz::require(
+        ui::runInPlace(compareRedraw(area, a, b, kSteps, templateDiffers, threshold, kPen, none)),
+        "comparison by channels");
 
-    checkDifference(writeLiveDifference(differencePath(), area, a, kSteps, threshold, none));
-    checkDifference(writeSetDifference(differencePath(), area, a, b, kSteps, threshold, none));
-    checkDifference(writeTemplateDifference(differencePath(), area, a, kSteps, threshold, none));
+    checkDifference(
+        ui::runInPlace(writeLiveDifference(differencePath(), area, a, kSteps, threshold, none)));
+    checkDifference(
+        ui::runInPlace(writeSetDifference(differencePath(), area, a, b, kSteps, threshold, none)));
+    checkDifference(ui::runInPlace(
+        writeTemplateDifference(differencePath(), area, a, kSteps, threshold, none)));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "monitoring/monitor_log.h"
 #include "monitoring_fixture.h"
+#include "ui/task.h"
 #include "vbrt/datetime.h"
 
 #include <sys/stat.h>
@@ -47,13 +48,13 @@ TEST_F(AlarmLevels, TheValueCountsChangesWhoseNeighbourhoodChangedToo) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         write(QStringLiteral("d.txt"), row.set);
-        EXPECT_EQ(mon().chonghua2(path(QStringLiteral("d.txt")), true), row.value);
+        EXPECT_EQ(ui::runInPlace(mon().chonghua2(path(QStringLiteral("d.txt")), true)), row.value);
         EXPECT_EQ(mon().alarmLevel(), row.value);
     }
     // Counted changes are marked in the pen colour.
     f2().penColor = kRed;
     write(QStringLiteral("d.txt"), rows[3].set);
-    mon().chonghua2(path(QStringLiteral("d.txt")), true);
+    ui::runInPlace(mon().chonghua2(path(QStringLiteral("d.txt")), true));
     EXPECT_EQ(f2().Picture1.Point(3273, 1833), kRed) << "the dot of sample (1, 1)";
 }
 
@@ -73,13 +74,13 @@ TEST_F(AlarmLevels, SixEqualValuesMeanAStuckCamera) {
         mon().historyCount = 6;
         mon().alarmHistory = row.history;
         mon().cameraStuck = false;
-        mon().chonghua2(path(QStringLiteral("d.txt")), true);
+        ui::runInPlace(mon().chonghua2(path(QStringLiteral("d.txt")), true));
         EXPECT_EQ(mon().cameraStuck, row.stuck);
         EXPECT_EQ(mon().historyCount, 0);
         EXPECT_EQ(mon().alarmHistory, row.history) << "the seventh value is not kept";
     }
     // Values are kept until six are stored.
-    mon().chonghua2(path(QStringLiteral("d.txt")), true);
+    ui::runInPlace(mon().chonghua2(path(QStringLiteral("d.txt")), true));
     EXPECT_EQ(mon().historyCount, 1);
     EXPECT_EQ(mon().alarmHistory[1], mon().alarmLevel());
 }
@@ -243,7 +244,7 @@ TEST_F(AlarmLevels, AComparisonThatCannotRunIsSkippedWithALogEntry) {
 
     // The reference capture puts the defaults back instead.
     f2().Text1(2).setText(QStringLiteral("0"));
-    mon().tuxiangcaiji();
+    ui::runInPlace(mon().tuxiangcaiji());
     EXPECT_EQ(f2().Text1(2).Text(), QStringLiteral("800"));
     EXPECT_EQ(f2().Text1(3).Text(), QStringLiteral("600"));
     const double width = f2().Picture1.Width();

@@ -10,6 +10,7 @@
 #include "shell/form2.h"
 #include "text_printers.h"
 #include "ui/clock.h"
+#include "ui/task.h"
 #include "ui/timer.h"
 #include "vbrt/datetime.h"
 
@@ -103,13 +104,13 @@ protected:
     void captureReference(const QImage& frame) {
         camera->setFrame(frame);
         mon().Timer17_Timer();
-        mon().tuxiangcaiji();
+        ui::runInPlace(mon().tuxiangcaiji());
     }
     // The camera's frame compared with the reference; what it found.
     monitoring::CompareOutcome compareOutcome(const QImage& frame) {
         camera->setFrame(frame);
         mon().Timer17_Timer();
-        return mon().tuxiangbijiao();
+        return ui::runInPlace(mon().tuxiangbijiao());
     }
     // The same; the result.
     monitoring::CompareResult compare(const QImage& frame) { return compareOutcome(frame).result; }

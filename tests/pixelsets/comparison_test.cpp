@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "canvas.h"
 #include "pixelsets/comparison.h"
+#include "ui/task.h"
 
 using namespace testing_support;
 using namespace pixelsets;
@@ -133,8 +134,8 @@ TEST_F(DifferenceFileTest, LiveAgainstSetKeepsTheStoredCellWhereASampleDiffers) 
     load(lines().pixelSetA, "000064\t000065\t3A3A3A\t3\r\n"
                             "3B3A3A\tff\t000000\t6\r\n"
                             "FFFFFFFF\tzz\t\t9\r\n");
-    const Comparison result = writeLiveDifference(path("caculator.txt"), area, lines().pixelSetA,
-                                                  steps, fixed("100"), Pacing::none());
+    const Comparison result = ui::runInPlace(writeLiveDifference(
+        path("caculator.txt"), area, lines().pixelSetA, steps, fixed("100"), Pacing::none()));
     EXPECT_EQ(result.status, WriteStatus::Written);
     EXPECT_EQ(result.differing, 9);
     // "zz" cannot give its red and keeps that of the cell before; the empty cells of the row
@@ -154,12 +155,12 @@ TEST_F(DifferenceFileTest, AThresholdThatIsNoNumberMakesEverySampleDiffer) {
         set += QByteArray::number(3 * c + 3) + "\r\n";
     }
     load(lines().pixelSetA, set);
-    writeLiveDifference(path("same.txt"), area, lines().pixelSetA, steps, fixed("0"),
-                        Pacing::none());
+    ui::runInPlace(writeLiveDifference(path("same.txt"), area, lines().pixelSetA, steps, fixed("0"),
+                                       Pacing::none()));
     EXPECT_EQ(read("same.txt"), "*\t*\t*\t3\r\n*\t*\t*\t6\r\n*\t*\t*\t9\r\n*\t*\t*\t12\r\n");
     for (const char* t : {"", "letters", "32768"}) {
-        writeLiveDifference(path("all.txt"), area, lines().pixelSetA, steps, fixed(t),
-                            Pacing::none());
+        ui::runInPlace(writeLiveDifference(path("all.txt"), area, lines().pixelSetA, steps,
+                                           fixed(t), Pacing::none()));
         EXPECT_EQ(read("all.txt").left(24), "000000\t000100\t000200\t3\r\n") << t;
         EXPECT_EQ(read("all.txt").count('*'), 0) << t;
     }
@@ -171,9 +172,9 @@ TEST_F(DifferenceFileTest, SetAgainstSetWritesTheSecondSetsCell) {
         *stepsFromBoxes(QStringLiteral("2"), QStringLiteral("3"), area.Width(), area.Height());
     load(lines().pixelSetA, "FFFFFF\tFFFFFF\tFFFFFF\t3\r\nFFFFFF\tFFFFFF\tFFFFFF\t6\r\n\r\n");
     load(lines().pixelSetB, "FFFFFF\tFF0000\tFFFFFF\t3\r\nFFFFFF\tFFFFFF\tFFFFFF\t6\r\n");
-    const Comparison result =
+    const Comparison result = ui::runInPlace(
         writeSetDifference(path("caculator.txt"), area, lines().pixelSetA, lines().pixelSetB,
-                           twoByThree, fixed("100"), Pacing::none());
+                           twoByThree, fixed("100"), Pacing::none()));
     EXPECT_EQ(result.status, WriteStatus::Written);
     EXPECT_EQ(read("caculator.txt"), "*\tff0000\t*\t3\r\n*\t*\t*\t6\r\n");
 }
@@ -198,8 +199,8 @@ TEST_F(DifferenceFileTest, TemplateWritesTheLiveCellInUpperCase) {
         set += QByteArray::number(3 * c + 3) + "\r\n";
     }
     load(lines().pixelSetA, set);
-    const Comparison result = writeTemplateDifference(
-        path("caculator.txt"), area, lines().pixelSetA, steps, fixed("30"), Pacing::none());
+    const Comparison result = ui::runInPlace(writeTemplateDifference(
+        path("caculator.txt"), area, lines().pixelSetA, steps, fixed("30"), Pacing::none()));
     EXPECT_EQ(result.differing, 3);
     EXPECT_EQ(read("caculator.txt"), "*\t000000\t646464\t3\r\n"
                                      "0A0A0A\t*\t*\t6\r\n"
@@ -215,8 +216,8 @@ TEST_F(DifferenceFileTest, AWaitComesFirstAndAfterEveryColumnAndOnlyAFullFileRep
         seen.push_back(read("caculator.txt"));
         return true;
     }};
-    const Comparison done = writeLiveDifference(path("caculator.txt"), area, lines().pixelSetA,
-                                                steps, fixed("100"), watching);
+    const Comparison done = ui::runInPlace(writeLiveDifference(
+        path("caculator.txt"), area, lines().pixelSetA, steps, fixed("100"), watching));
     EXPECT_EQ(done.status, WriteStatus::Written);
     EXPECT_EQ(seen, std::vector<QByteArray>(5, "an older comparison"));
     EXPECT_EQ(read("caculator.txt"), "*\t*\t*\t3\r\n*\t*\t*\t6\r\n*\t*\t*\t9\r\n*\t*\t*\t12\r\n");
@@ -226,16 +227,16 @@ TEST_F(DifferenceFileTest, AWaitComesFirstAndAfterEveryColumnAndOnlyAFullFileRep
         write("caculator.txt", "an older comparison");
         int waits = 0;
         const Pacing stopping{[&] { return ++waits < stopAt; }};
-        const Comparison stopped = writeLiveDifference(
-            path("caculator.txt"), area, lines().pixelSetA, steps, fixed("100"), stopping);
+        const Comparison stopped = ui::runInPlace(writeLiveDifference(
+            path("caculator.txt"), area, lines().pixelSetA, steps, fixed("100"), stopping));
         EXPECT_EQ(stopped.status, WriteStatus::Stopped) << stopAt;
         EXPECT_EQ(read("caculator.txt"), "an older comparison") << stopAt;
     }
 
     QDir(dir.path()).mkdir("caculator");
     for (const char* target : {"missing/caculator.txt", "caculator"}) {
-        const Comparison failed = writeLiveDifference(path(target), area, lines().pixelSetA, steps,
-                                                      fixed("100"), Pacing::none());
+        const Comparison failed = ui::runInPlace(writeLiveDifference(
+            path(target), area, lines().pixelSetA, steps, fixed("100"), Pacing::none()));
         EXPECT_EQ(failed.status, WriteStatus::Failed) << target;
     }
     EXPECT_EQ(files(), QStringList{"caculator.txt"});

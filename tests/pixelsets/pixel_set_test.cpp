@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "canvas.h"
 #include "pixelsets/pixel_set.h"
+#include "ui/task.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,14 +68,12 @@ TEST_F(PixelSetTest, TheWalkCoversTheOuterSizeByWholeSteps) {
         ASSERT_TRUE(steps);
         int columns = 0, rowsInLast = 0;
         double lastX = -1;
-        pixelsets::walkGrid(
-            area, *steps,
-            [&](int col, int r, double x, float) {
-                columns = col + 1;
+        for (pixelsets::GridWalk walk(area, *steps); walk.next();)
+            walk.rows([&](int r, float) {
+                columns = walk.column() + 1;
                 rowsInLast = r + 1;
-                lastX = x;
-            },
-            [](int) { return true; });
+                lastX = walk.x();
+            });
         EXPECT_EQ(columns, c.columns) << c.width;
         EXPECT_EQ(rowsInLast, c.rows) << c.width;
         EXPECT_EQ(lastX, c.lastX) << c.width;
@@ -96,16 +95,16 @@ TEST_F(PixelSetTest, AWhiteCanvasOfTwoColumnsOfThreeRows) {
     const auto steps =
         pixelsets::stepsFromBoxes(QStringLiteral("2"), QStringLiteral("3"), 600, 450);
     ASSERT_TRUE(steps);
-    ASSERT_EQ(pixelsets::writePixelSet(path("new.txt"), area, *steps, pixelsets::SetTail::None,
-                                       Pacing::none())
+    ASSERT_EQ(ui::runInPlace(pixelsets::writePixelSet(path("new.txt"), area, *steps,
+                                                      pixelsets::SetTail::None, Pacing::none()))
                   .status,
               WriteStatus::Written);
     EXPECT_EQ(read("new.txt"), "FFFFFF\tFFFFFF\tFFFFFF\t3\r\nFFFFFF\tFFFFFF\tFFFFFF\t6\r\n");
 
     // A replaced file ends with one more line whose text is CR LF, whatever it held before.
     write("old.txt", QByteArray(5000, 'x'));
-    ASSERT_EQ(pixelsets::writePixelSet(path("old.txt"), area, *steps, pixelsets::SetTail::CrLfLine,
-                                       Pacing::none())
+    ASSERT_EQ(ui::runInPlace(pixelsets::writePixelSet(path("old.txt"), area, *steps,
+                                                      pixelsets::SetTail::CrLfLine, Pacing::none()))
                   .status,
               WriteStatus::Written);
     EXPECT_EQ(read("old.txt"),
@@ -120,8 +119,8 @@ TEST_F(PixelSetTest, ColoursRunningCountsAndTheBorderStrip) {
     const auto steps = pixelsets::stepsFromBoxes(QStringLiteral("5"), QStringLiteral("3"),
                                                  canvas::kWidth, canvas::kHeight);
     ASSERT_TRUE(steps);
-    ASSERT_EQ(pixelsets::writePixelSet(path("set.txt"), area, *steps, pixelsets::SetTail::None,
-                                       Pacing::none())
+    ASSERT_EQ(ui::runInPlace(pixelsets::writePixelSet(path("set.txt"), area, *steps,
+                                                      pixelsets::SetTail::None, Pacing::none()))
                   .status,
               WriteStatus::Written);
     const QByteArray expected = "000000\t010000\t020000\t3\r\n"
@@ -138,8 +137,8 @@ TEST_F(PixelSetTest, ColoursRunningCountsAndTheBorderStrip) {
     const auto border =
         pixelsets::stepsFromBoxes(QStringLiteral("10"), QStringLiteral("1"), 600, 450);
     ASSERT_TRUE(border);
-    pixelsets::writePixelSet(path("border.txt"), area, *border, pixelsets::SetTail::None,
-                             Pacing::none());
+    ui::runInPlace(pixelsets::writePixelSet(path("border.txt"), area, *border,
+                                            pixelsets::SetTail::None, Pacing::none()));
     const QList<QByteArray> lines = read("border.txt").split('\n');
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[8], "000000\t9\r");
@@ -163,8 +162,8 @@ TEST_F(PixelSetTest, TheWriterWaitsAfterEveryColumnAndReplacesOnlyByACompleteFil
                                    (!existed || read("set.txt") == before);
             return ++waits < 2;
         }};
-        EXPECT_EQ(pixelsets::writePixelSet(path("set.txt"), area, *steps,
-                                           pixelsets::SetTail::CrLfLine, stopping)
+        EXPECT_EQ(ui::runInPlace(pixelsets::writePixelSet(path("set.txt"), area, *steps,
+                                                          pixelsets::SetTail::CrLfLine, stopping))
                       .status,
                   WriteStatus::Stopped);
         EXPECT_EQ(waits, 2);
@@ -177,8 +176,8 @@ TEST_F(PixelSetTest, TheWriterWaitsAfterEveryColumnAndReplacesOnlyByACompleteFil
     // A target that cannot be written fails and leaves nothing behind.
     QDir(dir.path()).mkdir("folder");
     for (const char* target : {"no/such/folder/set.txt", "folder"})
-        EXPECT_EQ(pixelsets::writePixelSet(path(target), area, *steps, pixelsets::SetTail::None,
-                                           Pacing::none())
+        EXPECT_EQ(ui::runInPlace(pixelsets::writePixelSet(path(target), area, *steps,
+                                                          pixelsets::SetTail::None, Pacing::none()))
                       .status,
                   WriteStatus::Failed)
             << target;
@@ -198,19 +197,16 @@ TEST_F(PixelSetTest, AFileOfManyBatchesHoldsEveryColumnInOrderThenItsTail) {
     const Steps steps{15, 15};
     QByteArray expected;
     int count = 0;
-    pixelsets::walkGrid(
-        area, steps,
-        [&](int, int, double x, float y) {
-            expected += pixelsets::cellText(area.Point(x, y)).toLatin1() + '\t';
+    for (pixelsets::GridWalk walk(area, steps); walk.next();) {
+        walk.rows([&](int, float y) {
+            expected += pixelsets::cellText(area.Point(walk.x(), y)).toLatin1() + '\t';
             ++count;
-        },
-        [&](int) {
-            expected += QByteArray::number(count) + "\r\n";
-            return true;
         });
+        expected += QByteArray::number(count) + "\r\n";
+    }
     ASSERT_GT(expected.size(), 200000);
-    EXPECT_EQ(pixelsets::writePixelSet(path("set.txt"), area, steps, pixelsets::SetTail::CrLfLine,
-                                       Pacing::none())
+    EXPECT_EQ(ui::runInPlace(pixelsets::writePixelSet(path("set.txt"), area, steps,
+                                                      pixelsets::SetTail::CrLfLine, Pacing::none()))
                   .status,
               WriteStatus::Written);
     EXPECT_EQ(read("set.txt"), expected + "\r\n\r\n");

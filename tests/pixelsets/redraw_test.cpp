@@ -5,6 +5,7 @@
 #include "pixelsets/redraw.h"
 #include "shell/form2.h"
 #include "shell/forms.h"
+#include "ui/task.h"
 
 using namespace testing_support;
 using namespace pixelsets;
@@ -54,8 +55,8 @@ const QByteArray kDifferences = "*\t0000ff\t*\t3\r\n"
 TEST_F(RedrawTest, ChangedPointsInTheirOwnColoursOrInThePenColour) {
     load(lines().pixelSetA, kDifferences);
     int waits = 0;
-    EXPECT_TRUE(redrawChanged(area, lines().pixelSetA, steps(), false, kPen,
-                              Pacing{[&] { return ++waits > 0; }}));
+    EXPECT_TRUE(ui::runInPlace(redrawChanged(area, lines().pixelSetA, steps(), false, kPen,
+                                             Pacing{[&] { return ++waits > 0; }})));
     EXPECT_EQ(waits, 4);
     const vbrt::Colour red = vbrt::RGB(255, 0, 0), white = vbrt::RGB(255, 255, 255);
     const std::vector<vbrt::Colour> own{kGrey, red,   kGrey, vbrt::RGB(255, 15, 0),
@@ -66,7 +67,7 @@ TEST_F(RedrawTest, ChangedPointsInTheirOwnColoursOrInThePenColour) {
     EXPECT_EQ(area.FillColor(), 0);
 
     prepare(area);
-    redrawChanged(area, lines().pixelSetA, steps(), true, kPen, Pacing::none());
+    ui::runInPlace(redrawChanged(area, lines().pixelSetA, steps(), true, kPen, Pacing::none()));
     const std::vector<vbrt::Colour> pen{kGrey, kPen,  kGrey, kPen,  kGrey, kPen,
                                         kPen,  kGrey, kGrey, kGrey, kGrey, kGrey};
     EXPECT_EQ(probes(area), pen);
@@ -85,23 +86,23 @@ TEST_F(RedrawTest, TwoSetsInThePenColourWhereTheyDiffer) {
     std::vector<vbrt::Colour> expected(12, green);
     expected[0] = 0;
     expected[1] = kPen;
-    compareRedraw(
+    ui::runInPlace(compareRedraw(
         area, lines().pixelSetA, lines().pixelSetB, steps(), distanceDiffers,
-        [] { return QStringLiteral("100"); }, kPen, Pacing::none());
+        [] { return QStringLiteral("100"); }, kPen, Pacing::none()));
     EXPECT_EQ(probes(area), expected);
 
     // The template's channel test: black against red 100 changes by brightness.
     prepare(area);
     expected[0] = kPen;
-    compareRedraw(
+    ui::runInPlace(compareRedraw(
         area, lines().pixelSetA, lines().pixelSetB, steps(), templateDiffers,
-        [] { return QStringLiteral("30"); }, kPen, Pacing::none());
+        [] { return QStringLiteral("30"); }, kPen, Pacing::none()));
     EXPECT_EQ(probes(area), expected);
 
     prepare(area);
-    compareRedraw(
+    ui::runInPlace(compareRedraw(
         area, lines().pixelSetA, lines().pixelSetB, steps(), distanceDiffers,
-        [] { return QStringLiteral("many"); }, kPen, Pacing::none());
+        [] { return QStringLiteral("many"); }, kPen, Pacing::none()));
     EXPECT_EQ(probes(area), std::vector<vbrt::Colour>(12, kPen));
 }
 
@@ -110,14 +111,15 @@ TEST_F(RedrawTest, OverlayInAnotherSetsColoursOrInOwnColours) {
     load(lines().pixelSetC, "0000ff\t00ff00\tff0000\t3\r\n"
                             "000001\t000002\t000003\t6\r\n"
                             "zz0004\t000005\t000006\t9\r\n");
-    overlayRedraw(area, lines().pixelSetA, lines().pixelSetC, steps(), Pacing::none());
+    ui::runInPlace(
+        overlayRedraw(area, lines().pixelSetA, lines().pixelSetC, steps(), Pacing::none()));
     // C's "zz0004" cannot give its blue: that of the cell before stays.
     const std::vector<vbrt::Colour> overlay{
         kGrey, vbrt::RGB(0, 255, 0), kGrey, 1, kGrey, 3, 4, kGrey, kGrey, kGrey, kGrey, kGrey};
     EXPECT_EQ(probes(area), overlay);
 
     prepare(area);
-    ownColourRedraw(area, lines().pixelSetA, steps(), Pacing::none());
+    ui::runInPlace(ownColourRedraw(area, lines().pixelSetA, steps(), Pacing::none()));
     // Own colours: "zz" keeps the red of "ffffffff" before it.
     const std::vector<vbrt::Colour> own{kGrey,
                                         vbrt::RGB(255, 0, 0),
@@ -136,7 +138,8 @@ TEST_F(RedrawTest, OverlayInAnotherSetsColoursOrInOwnColours) {
 
 TEST_F(RedrawTest, AStoppedPassDrawsNoFurtherColumn) {
     load(lines().pixelSetA, "0000ff\t3\r\n0000ff\t6\r\n");
-    EXPECT_FALSE(ownColourRedraw(area, lines().pixelSetA, steps(), Pacing{[] { return false; }}));
+    EXPECT_FALSE(ui::runInPlace(
+        ownColourRedraw(area, lines().pixelSetA, steps(), Pacing{[] { return false; }})));
     EXPECT_EQ(canvas::probe(area, 0, 0), vbrt::RGB(255, 0, 0));
     EXPECT_EQ(canvas::probe(area, 1, 0), kGrey);
 }
