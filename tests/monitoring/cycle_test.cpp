@@ -1,5 +1,6 @@
 #include "monitoring_fixture.h"
 #include "platform/capture_window.h"
+#include "ui/form.h"
 #include "ui/timer.h"
 
 #include <QDir>
@@ -385,6 +386,88 @@ TEST_F(Cycle, AStopInTheMiddleOfARoundStopsTheWholeWatch) {
         if (row.sounds > 0) {
             EXPECT_EQ(sounds->calls().last(), QStringLiteral("stop")) << "silent at once";
         }
+    }
+}
+
+// A box some other window's handler opens while the watch waits (the reference's or the
+// comparison's pacing, the alarm step's second, its sounds) holds only that handler: while it
+// stays open, somebody who walks in is reported red within a cycle and a camera that goes is
+// said lost as without the box. Answered, it leaves no step of the watch running.
+TEST_F(Cycle, ABoxOpenedOverAWaitOfTheWatchHoldsNothingOfIt) {
+    struct Row {
+        const char* wait;
+        std::function<void()> before;
+        std::function<bool()> openWhen;
+    };
+    const auto status = [&](const char* text) {
+        return [this, text] { return f2().Text3.Text() == QString::fromUtf8(text); };
+    };
+    const auto played = [&] { return sounds->calls().filter(QStringLiteral("setSource:")).size(); };
+    const auto referenceTaken = [&] {
+        return !f2().Timer(21).Enabled() && !f2().Timer(21).isRunning();
+    };
+    const Row rows[] = {
+        {"the reference's pacing", [] {}, status("采集中")},
+        {"the comparison's pacing", [] {}, status("比较中")},
+        {"the routine snapshot's second", [] {},
+         [&] { return mon().monitorTick == 30 && f2().Timer(18).isRunning(); }},
+        {"the alarm sounds",
+         [&] {
+             runUntil(referenceTaken, 60);
+             sounds->clear();
+             m().alarmSoundArmed = true;
+             camera->setFrame(scored(324));
+         },
+         [&] { return played() == 1; }},
+    };
+    const QString kRed = QStringLiteral("告警颜色：红色");
+    const QString kQuit = QStringLiteral("是否退出Tessal Arvendel？");
+    openAlarmPoint();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.wait);
+        if (!f2().isLoaded()) {
+            shell::form1().Command11_Click();
+            f2().Text1(2).setText(QString::number(kColumns));
+            f2().Text1(3).setText(QString::number(kRows));
+        }
+        camera->setFrame(scene());
+        sounds->clear();
+        m().quitConfirmed = false;
+        f2().Command13.press();
+        row.before();
+        double redAfter = -1, lostAfter = -1;
+        dialogs.expectMsgBox(kQuit, kTitle, ui::vbNo, ui::vbYesNo, [&] {
+            // The reference is taken, then somebody walks in.
+            runUntil(referenceTaken, 60);
+            camera->setFrame(scored(324));
+            const auto reds = [&] { return server.from(0).join(QString()).count(kRed); };
+            const qsizetype heard = reds();
+            const double in = ui::Clock::instance().monotonic();
+            if (runUntil([&] { return reds() > heard; }, 100))
+                redAfter = ui::Clock::instance().monotonic() - in;
+            camera->setFrame(QImage());
+            dialogs.expectMsgBox(kNoCamera, kTitle, ui::vbOK);
+            const double gone = ui::Clock::instance().monotonic();
+            if (runUntil([&] { return !f2().isLoaded(); }, 60))
+                lostAfter = ui::Clock::instance().monotonic() - gone;
+        });
+        ui::Timer opener;
+        opener.setInterval(50);
+        opener.onTimer = [&] {
+            if (!row.openWhen() || !opener.Enabled())
+                return;
+            opener.setEnabled(false);
+            const ui::Handling handling(&shell::form1());
+            shell::form1().quitQuestion();
+        };
+        ASSERT_TRUE(runUntil([&] { return !opener.Enabled(); }, 150)) << "the box opened";
+        EXPECT_GE(redAfter, 0) << "somebody walked in while the box was open";
+        EXPECT_LE(redAfter, 80) << "a cycle and its comparison";
+        EXPECT_GE(lostAfter, 0) << "the camera went while the box was open";
+        EXPECT_LE(lostAfter, 25) << "the alarm step's frames, its sounds between";
+        run(5);
+        for (int t = 17; t <= 23; ++t)
+            EXPECT_FALSE(f2().Timer(t).isRunning()) << t;
     }
 }
 
