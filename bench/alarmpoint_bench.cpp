@@ -1,20 +1,20 @@
-// The message log of the remote alarm point in its real window, linked to the alarm server
-// double on 127.0.0.1: one short message appended to logs of 0.1 M, 1 M and 5 M characters,
+// The message log of the remote alarm point in its real window, linked to the alarm server double
+// on 127.0.0.1: one short message appended to logs of 0.1 M and 1 M characters and to one just
+// short of its bound, and the first append to a log of 5 M characters, which trims it, on its own;
 // with line breaks (every line ends with CR LF) and without (chat lines, one paragraph), each
-// append followed by the layout and paint the window does before it answers again; a flood
-// of 20 chat lines of 7 KB a second, with a click on the window every 100 ms from outside the
-// window's thread, reporting how long the clicks waited; a minute of chat lines of 100 KB
-// without a line break, sent as fast as the window reads them and clicked the same way,
-// reporting the clicks' waits and how long a short line sent after the minute takes to show
-// in the log; the same minute for the peak resident memory of the process (run that one
-// alone: what the benchmarks before it freed is not given back); two minutes of one short
-// chat line a second with the log at its bound, for the CPU and the bytes written per hour,
-// and the same with a log of 1.6 M characters whose snapshots go to a full disk (run that one
-// through tests/disk/run_on_small_disk, which mounts a small file system for it to fill);
-// the CPU of a double click on the input box, which sets the whole log at its bound in one
-// size; and the CPU the window takes while it sits on the machine's clock, its timers running,
-// once 20 M characters of chat lines are in its log. Under a display (QT_QPA_PLATFORM=xcb) the
-// window is a real one.
+// append followed by the layout and paint the window does before it answers again; a flood of 20
+// chat lines of 7 KB a second, with a click on the window every 100 ms from outside the window's
+// thread, reporting how long the clicks waited; a minute of chat lines of 100 KB without a line
+// break, sent as fast as the window reads them and clicked the same way, reporting the clicks'
+// waits and how long a short line sent after the minute takes to show in the log; the same minute
+// for the peak resident memory of the process (run that one alone: what the benchmarks before it
+// freed is not given back); two minutes of one short chat line a second with the log at its bound,
+// for the CPU and the bytes written per hour, and the same with a log of 1.6 M characters whose
+// snapshots go to a full disk (run that one through tests/disk/run_on_small_disk, which mounts a
+// small file system for it to fill); the CPU of a double click on the input box, which sets the
+// whole log at its bound in one size; and the CPU the window takes while it sits on the machine's
+// clock, its timers running, once 20 M characters of chat lines are in its log. Under a display
+// (QT_QPA_PLATFORM=xcb) the window is a real one.
 
 #include "alarmpoint/message_log.h"
 #include "bench_support.h"
@@ -84,14 +84,60 @@ Window& window() {
     return *current;
 }
 
+// What the log leaves free below its bound for the appends timed there: some two thousand
+// messages, several times what a run of a fifth of a second appends.
+constexpr qsizetype kRoomBelowTheBound = 100'000;
+
+QString messageFor(bool lineBreaks) {
+    return lineBreaks ? kMessage + QStringLiteral("\r\n") : kMessage;
+}
+
+void appendAndShow(Window& w, const QString& message) {
+    w.form().log.appendToLog(message);
+    QCoreApplication::processEvents();
+}
+
+// Appends to a log below its bound, which never trim it.
 void BM_AppendToLog(benchmark::State& state) {
     Window& w = window();
     const bool lineBreaks = state.range(1) != 0;
     w.fill(state.range(0), lineBreaks);
-    const QString message = lineBreaks ? kMessage + QStringLiteral("\r\n") : kMessage;
+    const QString message = messageFor(lineBreaks);
+    for (auto _ : state)
+        appendAndShow(w, message);
+    state.counters["log_chars"] = double(w.form().RichTextBox3.Text().size());
+}
+
+// The steady append of a window whose log is at its bound: a log just short of the bound, so
+// that no append timed here trims it (that comes once every quarter of the bound, and on its
+// own below).
+void BM_AppendToLogAtItsBound(benchmark::State& state) {
+    Window& w = window();
+    const bool lineBreaks = state.range(0) != 0;
+    const qsizetype filled = alarmpoint::MessageLog::kLogChars - kRoomBelowTheBound;
+    w.fill(filled, lineBreaks);
+    const QString message = messageFor(lineBreaks);
+    for (auto _ : state)
+        appendAndShow(w, message);
+    const qsizetype chars = w.form().RichTextBox3.Text().size();
+    if (chars < filled)
+        state.SkipWithError("an append trimmed the log: run it for less time");
+    state.counters["log_chars"] = double(chars);
+}
+
+// The one-off at the opening of a long log: the first append to a log of `chars` characters,
+// which archives its oldest text and takes it out of the window, down to three quarters of the
+// bound (a log of one paragraph, chat lines without a break, goes whole). Each run fills the
+// log again, untimed.
+void BM_FirstAppendTrimsALongLog(benchmark::State& state) {
+    Window& w = window();
+    const bool lineBreaks = state.range(1) != 0;
+    const QString message = messageFor(lineBreaks);
     for (auto _ : state) {
-        w.form().log.appendToLog(message);
-        QCoreApplication::processEvents();
+        w.fill(state.range(0), lineBreaks);
+        const auto start = Clock::now();
+        appendAndShow(w, message);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["log_chars"] = double(w.form().RichTextBox3.Text().size());
 }
@@ -600,9 +646,20 @@ void BM_Upload(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AppendToLog)
-    ->ArgsProduct({{100'000, 1'000'000, 5'000'000}, {1, 0}})
+    ->ArgsProduct({{100'000, 1'000'000}, {1, 0}})
     ->ArgNames({"chars", "breaks"})
     ->MinTime(0.2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendToLogAtItsBound)
+    ->ArgsProduct({{1, 0}})
+    ->ArgNames({"breaks"})
+    ->MinTime(0.2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstAppendTrimsALongLog)
+    ->ArgsProduct({{5'000'000}, {1, 0}})
+    ->ArgNames({"chars", "breaks"})
+    ->Iterations(5)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodOfChatLines)
     ->Arg(60)

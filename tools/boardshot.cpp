@@ -2,8 +2,7 @@
 // canvas under a virtual display, in real time (the pen samples every 10 ms), saves the
 // screen, clears the canvas, replays the strokes with 自动 and saves the screen after each.
 //
-//   boardshot OUT_PREFIX   (writes OUT_PREFIX-board-drawn.png, -board-cleared.png and
-//                           -board-replayed.png)
+//   boardshot OUT_PREFIX   (writes OUT_PREFIX-drawn.png, -cleared.png and -replayed.png)
 #include "program_folder.h"
 #include "screen_shot.h"
 #include "shell/form1.h"
@@ -82,14 +81,14 @@ int main(int argc, char** argv) {
         f.penColor = vbrt::RGB(20, 60, 220);
         stroke(canvas, ring());
         settle(300);
-        shoot("board-drawn");
+        shoot("drawn");
 
         f.Picture1.Cls();
         settle(300);
-        shoot("board-cleared");
+        shoot("cleared");
         f.Command1_Click(15);
         settle(600);
-        shoot("board-replayed");
+        shoot("replayed");
         shots::finish();
     });
     return QApplication::exec();

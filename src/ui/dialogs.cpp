@@ -5,14 +5,21 @@
 #include "vbrt/errors.h"
 #include "vbrt/retired.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 namespace ui {
 
@@ -188,10 +195,65 @@ public:
 private:
     QPointer<D> d_;
 };
+
+// Beside its title a desktop's title bar holds the window's icon, its three buttons and the gaps
+// between them: about five times as wide as the bar is tall.
+constexpr int kTitleBarFurniture = 5;
+// Padding above and below the title's text in a title bar.
+constexpr int kTitleBarPadding = 4;
+
+// How wide a title bar must be to show `title` whole: its text in bold (as title bars draw it)
+// in the desktop's title font or the program's, whichever is wider, and its furniture.
+int titleBarWidth(const QWidget& window, const QString& title) {
+    int wide = 0;
+    for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                                 metrics.height() + 2 * kTitleBarPadding);
+        wide = std::max(wide, metrics.horizontalAdvance(title) + kTitleBarFurniture * bar);
+    }
+    return wide;
+}
+
+// Qt sizes a message box for its prompt and buttons and leaves its title some fifty pixels in
+// the program's font: under a desktop's window manager, which draws the title in a bolder font
+// beside its buttons, the title of a box with a short prompt shows cut ("Tessa... ndel"). This
+// box is at least as wide as its title bar needs, within the screen.
+class TitledMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sets the box's size when it shows and each time its layout changes.
+    bool event(QEvent* e) override {
+        const bool handled = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest && isVisible())
+            widenForTitle();
+        return handled;
+    }
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        widenForTitle();
+    }
+
+private:
+    void widenForTitle() {
+        int wide = titleBarWidth(*this, windowTitle());
+        if (const QScreen* s = screen())
+            wide = std::min(wide, s->availableGeometry().width());
+        if (width() >= wide)
+            return;
+        // A prompt that wraps takes fewer lines across the wider box.
+        setFixedSize(wide, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wide)
+                                                         : height());
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
 } // namespace
 
 int QtDialogs::msgBox(const QString& prompt, int style, const QString& title) {
-    Guarded box(new QMessageBox(parentWindow()));
+    Guarded box(new TitledMessageBox(parentWindow()));
     box->setWindowTitle(title);
     box->setText(prompt);
     const int icon = style & 0x70;

@@ -1,14 +1,18 @@
 // Windows as a window manager frames them. These run on X under openbox, through
 // tests/ui/run_with_window_manager; anywhere else they skip and say why.
 
+#include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/twips.h"
 
 #include "geometry_printers.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -173,4 +177,44 @@ TEST_F(WindowFrame, AWindowWithoutABorderIsAllInnerAreaWhereTheProgramPutsIt) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return framed(win); }, kFrameWaitMs));
     settle(win);
     EXPECT_EQ(win->frameGeometry(), QRect(0, 0, 500, 400));
+}
+
+// The title bar holds the title's text beside the window manager's icon, its three buttons and
+// the gaps between them: about five times as wide as the bar is tall. A box narrower than that
+// shows its title cut.
+TEST_F(WindowFrame, AMessageBoxIsAsWideAsItsTitleNeeds) {
+    struct Row {
+        const char* why;
+        QString prompt, title;
+    };
+    for (const Row& row : {Row{"the quit question", QStringLiteral("是否退出Tessal Arvendel？"),
+                               QStringLiteral("Tessal Arvendel")},
+                           Row{"a short notice under a long title", QStringLiteral("已保存。"),
+                               QStringLiteral("Tessal Arvendel  之 画画")}}) {
+        SCOPED_TRACE(row.why);
+        QRect frame, inner;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            // Asked of the box's window: the widget learns of its frame only when it moves.
+            QWindow* boxWindow = box->windowHandle();
+            if (QTest::qWaitForWindowExposed(boxWindow) &&
+                QTest::qWaitFor([&] { return boxWindow->frameGeometry() != boxWindow->geometry(); },
+                                kFrameWaitMs)) {
+                settle(box);
+                frame = boxWindow->frameGeometry();
+                inner = boxWindow->geometry();
+            }
+            box->close();
+        });
+        const Handling asking(&w); // asked by a handler of the window, as the program asks
+        dialogs().msgBox(row.prompt, vbOKOnly, row.title);
+        ASSERT_TRUE(frame.isValid()) << "the box was not framed";
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int bar = inner.top() - frame.top();
+        EXPECT_GE(frame.width(), QFontMetrics(bold).horizontalAdvance(row.title) + 5 * bar)
+            << "title bar " << bar << " px high";
+    }
 }
