@@ -57,9 +57,10 @@ protected:
         peer->write(bytes);
         peer->flush();
     }
-    QByteArray readAtPeer(qsizetype size) {
+    QByteArray readAtPeer(qsizetype size) { return readAt(peer, size); }
+    static QByteArray readAt(const QPointer<QTcpSocket>& at, qsizetype size) {
         QByteArray bytes;
-        pumpUntil([&] { return (bytes += peer->readAll()).size() >= size; });
+        pumpUntil([&] { return at && (bytes += at->readAll()).size() >= size; });
         return bytes;
     }
 
@@ -235,25 +236,60 @@ TEST_F(TcpSocketTest, WhatIsNotTakenIsBoundedAndTheRestWaitsWithThePeer) {
     EXPECT_TRUE(got == sent);
 }
 
+// Bytes handed over are reported as they go, and reach the peer however the sender stops
+// straight after: it closes, or the program ends, whose last delivery hands every connection's
+// bytes to the system whatever a handler running meanwhile opens (the server's accept of an
+// upload arriving then opens a channel), one closed just before included.
 TEST_F(TcpSocketTest, SentBytesAreReportedAndStillArriveAfterAClose) {
-    TcpSocket s;
-    qint64 sent = 0;
-    int completions = 0;
-    s.onSendProgress = [&](qint64 bytes, qint64) { sent += bytes; };
-    s.onSendComplete = [&] { ++completions; };
-    connectToPeer(s);
+    enum How { SenderCloses, ProgramEndsAndAHandlerConnects, ProgramEndsWithOneClosedJustBefore };
+    for (const How how :
+         {SenderCloses, ProgramEndsAndAHandlerConnects, ProgramEndsWithOneClosedJustBefore}) {
+        SCOPED_TRACE(how);
+        TcpSocket s, closedBefore, channel;
+        qint64 sent = 0;
+        int completions = 0;
+        s.onSendProgress = [&](qint64 bytes, qint64) { sent += bytes; };
+        s.onSendComplete = [&] { ++completions; };
+        connectToPeer(s);
+        const QPointer<QTcpSocket> sPeer = peer;
+        if (how == ProgramEndsWithOneClosedJustBefore)
+            connectToPeer(closedBefore);
+        const QPointer<QTcpSocket> closedPeer = peer;
 
-    const QByteArray block(300'000, 'b');
-    s.SendData(block);
-    ASSERT_TRUE(pumpUntil([&] { return completions == 1; }));
-    EXPECT_EQ(sent, block.size());
+        const QByteArray block(300'000, 'b');
+        s.SendData(block);
+        ASSERT_TRUE(pumpUntil([&] { return completions == 1; }));
+        EXPECT_EQ(sent, block.size());
 
-    // A file's last block goes out just before the sender closes.
-    const QByteArray last(2'000'000, 'f');
-    s.SendData(last);
-    s.Close();
-    EXPECT_EQ(s.State(), TcpSocket::Closed);
-    EXPECT_EQ(readAtPeer(block.size() + last.size()), block + last);
+        if (how == SenderCloses) {
+            // A file's last block goes out just before the sender closes.
+            const QByteArray last(2'000'000, 'f');
+            s.SendData(last);
+            s.Close();
+            EXPECT_EQ(s.State(), TcpSocket::Closed);
+            EXPECT_EQ(readAtPeer(block.size() + last.size()), block + last);
+            continue;
+        }
+        // Small enough for the system to take whole while nobody reads.
+        const QByteArray report(64 * 1024, 'r'), reportBefore(64 * 1024, 'c');
+        if (how == ProgramEndsWithOneClosedJustBefore) {
+            closedBefore.SendData(reportBefore);
+            closedBefore.Close();
+        }
+        s.onDataArrival = [&](qint64) {
+            s.GetBytes();
+            channel.Connect("127.0.0.1", kServerPort);
+        };
+        sPeer->write("accept");
+        sPeer->flush();
+        s.SendData(report);
+        TcpSocket::deliverBeforeTheEnd(2000);
+        EXPECT_EQ(readAt(sPeer, block.size() + report.size()), block + report);
+        if (how == ProgramEndsWithOneClosedJustBefore) {
+            EXPECT_EQ(readAt(closedPeer, reportBefore.size()), reportBefore);
+        }
+        EXPECT_TRUE(pumpUntil([&] { return channel.State() == TcpSocket::Connected; }));
+    }
 }
 
 // The accepted element is told of what came before the accept, and of what came while the
