@@ -46,10 +46,12 @@ Link::Link(Form4& form) : f_(form) {
     f_.Command4.onClick = [this] { Command4_Click(); };
     f_.Command5.onClick = [this] { Command5_Click(); };
     f_.Text1.onKeyPress = [this](int& key) { Text1_KeyPress(key); };
-    f_.Winsock1.onDataArrival = [this](qint64 n) { Winsock1_DataArrival(n); };
-    f_.Winsock1.onConnect = [this] { Winsock1_Connect(); };
-    f_.Winsock1.onClose = [this] { Winsock1_Close(); };
-    f_.Winsock1.onError = [this](int e, const QString& d) { Winsock1_Error(e, d); };
+    // The socket is no control of the window: its events say whose handlers they run.
+    f_.Winsock1.onDataArrival = ui::handlerOf(f_, [this](qint64 n) { Winsock1_DataArrival(n); });
+    f_.Winsock1.onConnect = ui::handlerOf(f_, [this] { Winsock1_Connect(); });
+    f_.Winsock1.onClose = ui::handlerOf(f_, [this] { Winsock1_Close(); });
+    f_.Winsock1.onError =
+        ui::handlerOf(f_, [this](int e, const QString& d) { Winsock1_Error(e, d); });
 }
 
 void Link::connectToServer() {

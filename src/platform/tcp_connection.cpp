@@ -170,7 +170,11 @@ void Connection::end(Connection* connection) {
 
 void Connection::deliverBeforeTheEnd(int waitMs) {
     const QDeadlineTimer deadline(waitMs);
-    for (const QPointer<QTcpSocket>& s : sockets()) {
+    // A handler that runs inside a delivery may open a connection (the server's accept of an
+    // upload opens a channel), which grows the registry: the walk goes over what stood when it
+    // began.
+    const std::vector<QPointer<QTcpSocket>> standing = sockets();
+    for (const QPointer<QTcpSocket>& s : standing) {
         while (s && s->bytesToWrite() > 0 && !deadline.hasExpired() &&
                (s->state() == QAbstractSocket::ConnectedState ||
                 s->state() == QAbstractSocket::ClosingState)) {

@@ -425,6 +425,8 @@ void TcpSocket::holdingArrivals(const std::function<void()>& fn) {
 void TcpSocket::readWhatArrived() {
     // Only ever waited for bytes the system says it holds.
     constexpr int kLastReadWaitMs = 100;
+    // The data handler runs from here too: an unload inside its wait keeps the socket.
+    const vbrt::HandlerOn running(this);
     // What the waits bring in is noted, not announced from inside them: the loop gives it.
     holdingArrivals([this] {
         QPointer<TcpSocket> self(this);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -232,6 +233,16 @@ private:
     const Handling* outer_;
     static inline const Handling* innermost_ = nullptr;
 };
+
+// `fn` run as a handler of `form`, for the window's code that something other than its controls
+// calls (a socket's events, a posted call): a dialog it asks is that window's, whatever handler of
+// another window waits below it.
+template <typename Fn> auto handlerOf(const Form& form, Fn fn) {
+    return [&form, fn = std::move(fn)](auto&&... args) {
+        const Handling handling(&form);
+        fn(std::forward<decltype(args)>(args)...);
+    };
+}
 
 // Which opening of a window a routine started in, and the routine's waits. Each wait lets every
 // event run, a close of the window among them; after it the routine goes on only while that

@@ -26,9 +26,15 @@ std::vector<QPointer<QObject>>& released() {
     return objects;
 }
 
-// How many marked handlers run on each object.
-std::unordered_map<const QObject*, int>& handlers() {
-    static std::unordered_map<const QObject*, int> running;
+// How many marked handlers run on each object. An object freed another way than release() while
+// its handlers ran leaves an entry whose object is gone: it counts for nothing, not even for a new
+// object at the same address.
+struct Running {
+    int handlers = 0;
+    QPointer<QObject> object;
+};
+std::unordered_map<const QObject*, Running>& handlers() {
+    static std::unordered_map<const QObject*, Running> running;
     return running;
 }
 
@@ -91,23 +97,29 @@ bool waitRunning() {
 }
 
 HandlerOn::HandlerOn(QObject* object) : key_(object), object_(object) {
-    ++handlers()[key_];
+    Running& entry = handlers()[key_];
+    if (!entry.object)
+        entry = {0, object_};
+    ++entry.handlers;
 }
 
 HandlerOn::~HandlerOn() {
     const auto it = handlers().find(key_);
-    if (--it->second > 0)
+    // The entry of a new object at the address of this one, which was freed meanwhile.
+    if (it == handlers().end() || it->second.object != object_)
+        return;
+    if (--it->second.handlers > 0)
         return;
     handlers().erase(it);
     // Freed once the code that called this handler has returned too.
     if (object_ && std::ranges::find(released(), object_) != released().end() &&
         QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), freeReleased,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), freeReleased, Qt::QueuedConnection);
 }
 
 bool handlerRunning(const QObject* object) {
-    return handlers().contains(object);
+    const auto it = handlers().find(object);
+    return it != handlers().end() && it->second.object;
 }
 
 void retire(QObject* object) {

@@ -1,6 +1,7 @@
 #include "platform/tcp_socket.h"
 
 #include "support/pump_until.h"
+#include "text_printers.h"
 #include "vbrt/errors.h"
 #include "vbrt/retired.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 using namespace platform;
@@ -57,9 +59,10 @@ protected:
         peer->write(bytes);
         peer->flush();
     }
-    QByteArray readAtPeer(qsizetype size) {
+    QByteArray readAtPeer(qsizetype size) { return readAt(peer, size); }
+    static QByteArray readAt(const QPointer<QTcpSocket>& at, qsizetype size) {
         QByteArray bytes;
-        pumpUntil([&] { return (bytes += peer->readAll()).size() >= size; });
+        pumpUntil([&] { return at && (bytes += at->readAll()).size() >= size; });
         return bytes;
     }
 
@@ -235,25 +238,60 @@ TEST_F(TcpSocketTest, WhatIsNotTakenIsBoundedAndTheRestWaitsWithThePeer) {
     EXPECT_TRUE(got == sent);
 }
 
+// Bytes handed over are reported as they go, and reach the peer however the sender stops
+// straight after: it closes, or the program ends, whose last delivery hands every connection's
+// bytes to the system whatever a handler running meanwhile opens (the server's accept of an
+// upload arriving then opens a channel), one closed just before included.
 TEST_F(TcpSocketTest, SentBytesAreReportedAndStillArriveAfterAClose) {
-    TcpSocket s;
-    qint64 sent = 0;
-    int completions = 0;
-    s.onSendProgress = [&](qint64 bytes, qint64) { sent += bytes; };
-    s.onSendComplete = [&] { ++completions; };
-    connectToPeer(s);
+    enum How { SenderCloses, ProgramEndsAndAHandlerConnects, ProgramEndsWithOneClosedJustBefore };
+    for (const How how :
+         {SenderCloses, ProgramEndsAndAHandlerConnects, ProgramEndsWithOneClosedJustBefore}) {
+        SCOPED_TRACE(how);
+        TcpSocket s, closedBefore, channel;
+        qint64 sent = 0;
+        int completions = 0;
+        s.onSendProgress = [&](qint64 bytes, qint64) { sent += bytes; };
+        s.onSendComplete = [&] { ++completions; };
+        connectToPeer(s);
+        const QPointer<QTcpSocket> sPeer = peer;
+        if (how == ProgramEndsWithOneClosedJustBefore)
+            connectToPeer(closedBefore);
+        const QPointer<QTcpSocket> closedPeer = peer;
 
-    const QByteArray block(300'000, 'b');
-    s.SendData(block);
-    ASSERT_TRUE(pumpUntil([&] { return completions == 1; }));
-    EXPECT_EQ(sent, block.size());
+        const QByteArray block(300'000, 'b');
+        s.SendData(block);
+        ASSERT_TRUE(pumpUntil([&] { return completions == 1; }));
+        EXPECT_EQ(sent, block.size());
 
-    // A file's last block goes out just before the sender closes.
-    const QByteArray last(2'000'000, 'f');
-    s.SendData(last);
-    s.Close();
-    EXPECT_EQ(s.State(), TcpSocket::Closed);
-    EXPECT_EQ(readAtPeer(block.size() + last.size()), block + last);
+        if (how == SenderCloses) {
+            // A file's last block goes out just before the sender closes.
+            const QByteArray last(2'000'000, 'f');
+            s.SendData(last);
+            s.Close();
+            EXPECT_EQ(s.State(), TcpSocket::Closed);
+            EXPECT_EQ(readAtPeer(block.size() + last.size()), block + last);
+            continue;
+        }
+        // Small enough for the system to take whole while nobody reads.
+        const QByteArray report(64 * 1024, 'r'), reportBefore(64 * 1024, 'c');
+        if (how == ProgramEndsWithOneClosedJustBefore) {
+            closedBefore.SendData(reportBefore);
+            closedBefore.Close();
+        }
+        s.onDataArrival = [&](qint64) {
+            s.GetBytes();
+            channel.Connect("127.0.0.1", kServerPort);
+        };
+        sPeer->write("accept");
+        sPeer->flush();
+        s.SendData(report);
+        TcpSocket::deliverBeforeTheEnd(2000);
+        EXPECT_EQ(readAt(sPeer, block.size() + report.size()), block + report);
+        if (how == ProgramEndsWithOneClosedJustBefore) {
+            EXPECT_EQ(readAt(closedPeer, reportBefore.size()), reportBefore);
+        }
+        EXPECT_TRUE(pumpUntil([&] { return channel.State() == TcpSocket::Connected; }));
+    }
 }
 
 // The accepted element is told of what came before the accept, and of what came while the
@@ -300,14 +338,44 @@ TEST_F(TcpSocketTest, AnotherElementAcceptsAndGetsTheEarlyBytes) {
     EXPECT_EQ(log.last(), "request state 3");
 }
 
+// A socket that always takes the same memory, as the allocator often gives a new object the place
+// of one just freed.
+struct SamePlace : TcpSocket {
+    static void* operator new(std::size_t);
+    static void operator delete(void*) {}
+};
+alignas(SamePlace) std::byte samePlace[sizeof(SamePlace)];
+void* SamePlace::operator new(std::size_t) {
+    return samePlace;
+}
+
 // However a connection goes, its descriptor goes back at once, and its socket is freed as soon as
 // none of its own signals is on the stack: at once under an open box, and once the handler it
-// called has returned, whatever that handler did meanwhile (waited, unloaded the element).
+// called has returned, whatever that handler did meanwhile (waited, unloaded the element). The
+// element an unloading handler holds outlives it, whichever way its event came (the program's
+// last read too). A handler marked on a socket that its owner freed otherwise holds nothing up
+// for a socket made in its place.
 TEST_F(TcpSocketTest, AnEndedConnectionIsFreedOnceNothingOfItRuns) {
-    enum How { UnderABox, InsideItsDataEventThatWaits, ElementUnloadedInsideItsCloseEvent };
+    enum How {
+        UnderABox,
+        InsideItsDataEventThatWaits,
+        ElementUnloadedInsideItsCloseEvent,
+        ElementUnloadedInsideTheLastReadsDataEvent,
+        MadeWhereOneFreedUnderItsHandlerStood
+    };
     for (const How how :
-         {UnderABox, InsideItsDataEventThatWaits, ElementUnloadedInsideItsCloseEvent}) {
+         {UnderABox, InsideItsDataEventThatWaits, ElementUnloadedInsideItsCloseEvent,
+          ElementUnloadedInsideTheLastReadsDataEvent, MadeWhereOneFreedUnderItsHandlerStood}) {
         SCOPED_TRACE(how);
+        if (how == MadeWhereOneFreedUnderItsHandlerStood) {
+            auto* gone = new SamePlace;
+            const vbrt::HandlerOn running(gone);
+            delete gone;
+            const QPointer<TcpSocket> next = new SamePlace;
+            vbrt::release(next);
+            EXPECT_TRUE(next.isNull());
+            continue;
+        }
         TcpSocketArray sockets;
         sockets.load(1);
         QPointer<TcpSocket> element = &sockets(1);
@@ -315,12 +383,19 @@ TEST_F(TcpSocketTest, AnEndedConnectionIsFreedOnceNothingOfItRuns) {
         QPointer<QTcpSocket> socket = element->findChild<QTcpSocket*>();
         ASSERT_TRUE(socket);
         QStringList seen;
+        const bool unloads = how == ElementUnloadedInsideItsCloseEvent ||
+                             how == ElementUnloadedInsideTheLastReadsDataEvent;
         // The handler goes on after the close with what it holds, as the program's do.
         const auto closeAndWait = [&] {
-            how == ElementUnloadedInsideItsCloseEvent ? void(sockets.unload(1)) : element->Close();
-            seen << (socket && socket->socketDescriptor() == -1 ? "descriptor back" : "still open");
+            TcpSocket& held = *element;
+            unloads ? void(sockets.unload(1)) : element->Close();
+            seen << (!socket || socket->socketDescriptor() == -1 ? "descriptor back"
+                                                                 : "still open");
             waitInHandler(0.05);
             seen << (socket ? "kept in the wait" : "freed in the wait");
+            seen << QString("element %1, state %2")
+                        .arg(element ? "kept" : "freed")
+                        .arg(held.State());
         };
         switch (how) {
         case UnderABox: {
@@ -337,10 +412,25 @@ TEST_F(TcpSocketTest, AnEndedConnectionIsFreedOnceNothingOfItRuns) {
             element->onClose = closeAndWait;
             peer->disconnectFromHost();
             break;
+        case ElementUnloadedInsideTheLastReadsDataEvent: {
+            element->onDataArrival = [&](qint64) { closeAndWait(); };
+            send("x");
+            // In the system's hands, not read by the program yet.
+            pollfd delivered{int(socket->socketDescriptor()), POLLIN, 0};
+            ASSERT_EQ(::poll(&delivered, 1, 1000), 1);
+            element->readWhatArrived();
+            break;
         }
-        ASSERT_TRUE(pumpUntil([&] { return socket.isNull(); }));
-        EXPECT_EQ(seen, QStringList({"descriptor back", "kept in the wait"}));
-        EXPECT_EQ(element.isNull(), how == ElementUnloadedInsideItsCloseEvent);
+        case MadeWhereOneFreedUnderItsHandlerStood:
+            break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return socket.isNull() && (!unloads || element.isNull()); }));
+        // Nothing of the connection is on the stack under the last read's handler.
+        const char* const socketInTheWait = how == ElementUnloadedInsideTheLastReadsDataEvent
+                                                ? "freed in the wait"
+                                                : "kept in the wait";
+        EXPECT_EQ(seen, QStringList({"descriptor back", socketInTheWait, "element kept, state 0"}));
+        EXPECT_EQ(element.isNull(), unloads);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/form.h"
 
 #include "support/error_of.h"
+#include "support/pump_until.h"
 #include "vbrt/errors.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 using namespace ui;
 using testing_support::errorOf;
 using testing_support::ScriptedDialogs;
+using testing_support::waitInHandler;
 
 TEST(CommonDialog, CancelRaisesOnlyWithCancelErrorAndChangesNothingOtherwise) {
     ScriptedDialogs d;
@@ -73,13 +75,18 @@ struct UnloadRow {
     const char* why;
     bool otherFocused, askerUnloaded;
     bool askedInLoad = false; // the asker opened by a handler of the other, asking in its load
+    // Asked by the asker's code that an event from outside its controls runs (a socket's), while
+    // a handler of the other waits below it.
+    bool askedByAnEvent = false;
 };
 template <class Ask> void unloadWhileOpen(Ask ask) {
     for (const UnloadRow& row :
          {UnloadRow{"asker focused and unloaded", false, true},
           UnloadRow{"asker unloaded, the other focused", true, true},
           UnloadRow{"the other focused and unloaded", true, false},
-          UnloadRow{"asked in a load the other opened", true, false, true}}) {
+          UnloadRow{"asked in a load the other opened", true, false, true},
+          UnloadRow{"asked by a socket event while the other's handler waits", true, true, false,
+                    true}}) {
         SCOPED_TRACE(row.why);
         Owner asker, other;
         other.show();
@@ -99,12 +106,20 @@ template <class Ask> void unloadWhileOpen(Ask ask) {
                 if (m)
                     m->close();
             });
-        (row.askedInLoad ? asker.onLoad : asker.button.onClick) = [&] {
+        const auto askTwice = [&] {
             ask();
             ask();
         };
-        other.button.onClick = [&] { asker.show(); };
-        (row.askedInLoad ? other : asker).button.press();
+        if (row.askedByAnEvent) {
+            other.button.onClick = [&] {
+                QTimer::singleShot(0, &context, handlerOf(asker, askTwice));
+                waitInHandler(0.7);
+            };
+        } else {
+            (row.askedInLoad ? asker.onLoad : asker.button.onClick) = askTwice;
+            other.button.onClick = [&] { asker.show(); };
+        }
+        (row.askedInLoad || row.askedByAnEvent ? other : asker).button.press();
         // A slow machine may be late to open the first; after the asker's unload none is open.
         if (row.askerUnloaded)
             EXPECT_EQ(std::count(openLater.begin(), openLater.end(), true), 0);
