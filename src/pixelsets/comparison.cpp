@@ -112,18 +112,27 @@ ui::Task<Comparison> writeDifference(const QString& path, const ui::PictureBox& 
         const ThresholdText& thresholdText;
         LiveSide* live;
         Decide& decide;
-        ColumnThreshold t{};
         double differing = 0;
 
-        void column(int, double x) {
+        int column(const GridWalk& walk, Line& line) {
+            ColumnThreshold t;
             t.t = threshold(thresholdText());
             t.distanceLimit = distanceLimit(t.t);
             if (live)
-                live->column.begin(x);
-        }
-        void operator()(int c, int r, double, float y, Line& line) {
-            if (decide(c, r, y, t, line))
-                differing += 1;
+                live->column.begin(walk.x());
+            // A copy on the stack: what the samples read through it stays in registers.
+            const Decide decideHere = decide;
+            const int c = walk.column();
+            int samples = 0;
+            double found = 0;
+            walk.rows([&](int r, float y) {
+                if (decideHere(c, r, y, t, line))
+                    found += 1;
+                line += '\t';
+                ++samples;
+            });
+            differing += found;
+            return samples;
         }
     };
     Cells cells{thresholdText, live, decide};

@@ -56,9 +56,15 @@ ui::Task<WriteOutcome> writePixelSet(const QString& path, const ui::PictureBox& 
                                            : QByteArrayView();
     struct Sampled {
         LiveColumn live;
-        void column(int, double x) { live.begin(x); }
-        void operator()(int, int r, double, float y, Line& line) {
-            appendCell(line, live.at(r, y));
+        int column(const GridWalk& walk, Line& line) {
+            live.begin(walk.x());
+            int samples = 0;
+            walk.rows([&](int r, float y) {
+                appendCell(line, live.at(r, y));
+                line += '\t';
+                ++samples;
+            });
+            return samples;
         }
     };
     Sampled sampled{LiveColumn(area, steps.column)};

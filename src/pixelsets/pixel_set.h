@@ -295,13 +295,17 @@ struct ColumnLines {
 };
 
 // Writes one line per grid column: for each sample its cell and a TAB, then the running count
-// of samples, CR LF; `pacing` waits after every column. `cell` has column(c, x), called
-// before each column's samples, and cell(c, r, x, y, line), which appends the cell of sample
-// (c, r) at (x, y). The file is replaced only by a complete write: a walk that is stopped or a
-// write that fails leaves the file as it was (or absent), never cut off.
-template <class Cell>
+// of samples, CR LF; `pacing` waits after every column. `cells.column(walk, line)` appends the
+// cells and TABs of the walk's column and returns how many samples it has. The file is replaced
+// only by a complete write: a walk that is stopped or a write that fails leaves the file as it
+// was (or absent), never cut off.
+//
+// A column's samples are the hot loop. They run in a plain function of the cells, not in this
+// task, whose locals live in its frame on the heap: there a loop reloads through them after every
+// byte it writes, which made the comparison about a third slower.
+template <class Cells>
 ui::Task<WriteOutcome> writeColumnLines(const QString& path, const ui::PictureBox& area,
-                                        const Steps& steps, Cell& cell, const Pacing& pacing,
+                                        const Steps& steps, Cells& cells, const Pacing& pacing,
                                         const ColumnLines& how) {
     vbrt::ReplaceFile file(path);
     if (const vbrt::WriteResult opened = file.open(); !opened && !how.keep)
@@ -326,14 +330,7 @@ ui::Task<WriteOutcome> writeColumnLines(const QString& path, const ui::PictureBo
     qint64 count = 0;
     bool walked = true;
     for (GridWalk walk(area, steps); walk.next();) {
-        const int c = walk.column();
-        const double x = walk.x();
-        cell.column(c, x);
-        walk.rows([&](int r, float y) {
-            cell(c, r, x, y, batch);
-            batch += '\t';
-            count += 1;
-        });
+        count += cells.column(walk, batch);
         char digits[24];
         batch.append(digits,
                      size_t(std::to_chars(digits, digits + sizeof digits, count).ptr - digits));
