@@ -214,8 +214,8 @@ void EventLoop::armWakeTimer() {
     double soonest = std::numeric_limits<double>::max();
     for (const Pumped* w : wakes_)
         soonest = std::min(soonest, w->start_ + double(w->bound_) - now);
-    // Just past the bound: a wait is over only once its time is strictly above it.
-    wakeTimer_->start(std::max(1, int(std::ceil(soonest * 1000)) + 1));
+    // As a pumped wait sleeps: a wait found not quite over when it wakes sleeps once more.
+    wakeTimer_->start(std::max(1, int(std::ceil(soonest * 1000))));
 }
 
 } // namespace ui

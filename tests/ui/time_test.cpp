@@ -1,5 +1,6 @@
 #include "ui/clock.h"
 #include "ui/event_loop.h"
+#include "ui/task.h"
 #include "ui/timer.h"
 #include "ui/waits.h"
 #include "vbrt/retired.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace ui;
 
@@ -72,22 +74,47 @@ TEST_F(VirtualTime, WaitEndsAtFirstElapsedAboveBoundNotAtIt) {
     EXPECT_LT(now() - s2, 0.0125);
 }
 
+// A handler that waits, in place or as a step suspended at its wait, is not entered again by
+// its own ticks until it ends; other timers tick meanwhile, and the wait ends past its bound.
 TEST_F(VirtualTime, RunningTimerIsNotReenteredByAWaitInsideItsHandler) {
-    int depth = 0, maxDepth = 0, ticks = 0, otherTicks = 0;
-    Timer slowHandler, other;
-    slowHandler.setInterval(100);
-    other.setInterval(50);
-    slowHandler.onTimer = [&] {
-        ++ticks;
-        maxDepth = std::max(maxDepth, ++depth);
-        pumpedWait(1.0f); // far longer than the interval
-        --depth;
-    };
-    other.onTimer = [&] { ++otherTicks; };
-    EventLoop::instance().advance(0.15);
-    EXPECT_EQ(maxDepth, 1);
-    EXPECT_EQ(ticks, 1);
-    EXPECT_GE(otherTicks, 19); // the other timer kept ticking inside the wait
+    for (const bool suspended : {false, true}) {
+        SCOPED_TRACE(suspended ? "a step suspended at its wait" : "a handler waiting in place");
+        int depth = 0, maxDepth = 0, ticks = 0, otherTicks = 0;
+        double waited = 0;
+        Timer slowHandler, other;
+        slowHandler.setInterval(100);
+        other.setInterval(50);
+        const auto begin = [&] {
+            ++ticks;
+            maxDepth = std::max(maxDepth, ++depth);
+            waited = now();
+        };
+        const auto end = [&] {
+            --depth;
+            waited = now() - waited;
+            slowHandler.setEnabled(false);
+        };
+        if (suspended) {
+            slowHandler.onStep = [&]() -> Task<> {
+                begin();
+                co_await pumped(1.0f); // far longer than the interval
+                end();
+            };
+        } else {
+            slowHandler.onTimer = [&] {
+                begin();
+                pumpedWait(1.0f);
+                end();
+            };
+        }
+        other.onTimer = [&] { ++otherTicks; };
+        EventLoop::instance().advance(1.2);
+        EXPECT_EQ(maxDepth, 1);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(depth, 0);
+        EXPECT_NEAR(waited, 1.001, 1e-9);
+        EXPECT_GE(otherTicks, 19); // the other timer kept ticking inside the wait
+    }
 }
 
 TEST_F(VirtualTime, OverrunHandlerIsFollowedByOneTickNotABurst) {
@@ -152,12 +179,29 @@ TEST(RealTime, APumpedWaitRunsEventsAsTheyComeAndEndsPastItsBound) {
             nestedEnded = Clock::instance().monotonic();
         }
     };
+    // A step started inside the wait is suspended at its own waits and resumed from it.
+    std::vector<double> stepWaited;
+    Timer step;
+    step.setInterval(30);
+    step.onStep = [&]() -> Task<> {
+        for (int i = 0; i < 2; ++i) {
+            const double began = Clock::instance().monotonic();
+            co_await pumped(0.02f);
+            stepWaited.push_back(Clock::instance().monotonic() - began);
+        }
+        step.setEnabled(false);
+    };
     bool posted = false;
     QTimer::singleShot(30, [&] { posted = true; });
     const double start = Clock::instance().monotonic();
     pumpedWait(0.2f);
     outerEnded = Clock::instance().monotonic();
     t.setEnabled(false);
+    ASSERT_EQ(stepWaited.size(), 2u) << "one step, its ticks skipped while it waits";
+    for (const double w : stepWaited) {
+        EXPECT_GT(w, 0.02);
+        EXPECT_LT(w, 0.15);
+    }
     EXPECT_TRUE(posted);
     EXPECT_GE(ticks, 5);
     EXPECT_GT(outerEnded - start, 0.2);
