@@ -91,6 +91,21 @@ QByteArray edgeBefore(qint64 at) {
     return fingerprintOf(edgeBytesBefore(at));
 }
 
+// Whether the archive's bytes before `at` end with `text`, line ends aside: `text` found at
+// `at` may then stand there without having been appended, moved there from just before by a
+// job that shifted an archive that repeats itself.
+bool standsJustBefore(qint64 at, QByteArrayView text) {
+    const auto chopLineEnd = [](QByteArrayView bytes) {
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        return bytes;
+    };
+    const QByteArrayView line = chopLineEnd(text);
+    const qint64 from = std::max<qint64>(0, at - text.size() - 2);
+    const QByteArray before = readArchive(from, at - from);
+    return chopLineEnd(before).endsWith(line);
+}
+
 // A text found at `at` of `bytes` ends a line there: it ends with a line end, or one follows,
 // or the bytes end.
 bool endsALine(QByteArrayView bytes, qsizetype at, QByteArrayView text) {
@@ -112,17 +127,21 @@ bool onlyOwnBytes(QByteArrayView found, QByteArrayView held) {
 // note went: all of them where its text stands there up to a line's end (appended whole, or
 // by a trim, which leaves out the line end a snapshot closes with), else as many as run from
 // there to the archive's end, up to a line's end (what trims took before the program ended).
+// The note told of no append going there: text the archive already ended with at `from`
+// proves none, as a job that shifted the archive by its length, with a line added after it,
+// leaves it there too.
 qint64 archivedAt(qint64 from, QByteArrayView unarchived) {
     const qint64 size = archiveFile().size;
     if (from >= size || holdsNoText(unarchived))
         return 0;
     const QByteArray bytes = readArchive(from, std::min(size - from, unarchived.size() + 1));
     const QByteArrayView text = textOf(unarchived);
+    QByteArrayView found;
     if (bytes.startsWith(text) && endsALine(bytes, 0, text))
-        return unarchived.size();
-    if (bytes.size() == size - from && bytes.endsWith('\n') && unarchived.startsWith(bytes))
-        return bytes.size();
-    return 0;
+        found = unarchived;
+    else if (bytes.size() == size - from && bytes.endsWith('\n') && unarchived.startsWith(bytes))
+        found = bytes;
+    return found.isEmpty() || standsJustBefore(from, found) ? 0 : found.size();
 }
 
 // How many leading bytes of a snapshot the archive holds from `from` on, found by their bytes

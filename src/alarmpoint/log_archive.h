@@ -38,11 +38,12 @@ namespace alarmpoint {
 // and a text is found there only as lines of their own: an archive that still ends as the note
 // saw it got nothing the note missed; where it grew since and holds the end the note saw at
 // that size, the bytes past it, which may hold appends the note missed because it could not be
-// written (for a snapshot it knows, only where the first of them went); where it cannot say
-// even that, the archive's last 16 MB, for a snapshot it does not know. A text that stands
-// anywhere else, or inside a longer line, is archived again: a reply the server gives again and
-// again is archived as often as it came. Where a job changed an archive that repeats itself, a
-// text may come twice, never less than once.
+// written (for a snapshot it knows, only where the first of them went, and not where the
+// archive already ended with that text); where it cannot say even that, the archive's last
+// 16 MB, for a snapshot it does not know. A text that stands anywhere else, or inside a longer
+// line, is archived again: a reply the server gives again and again is archived as often as it
+// came. Where a job changed an archive that repeats itself, a text may come twice, never less
+// than once.
 //
 // The log is written on a full disk too: room set aside beside the archive while the disk had
 // it (recordarchive.reserve, twice the largest snapshot) is given up, as much as a snapshot or

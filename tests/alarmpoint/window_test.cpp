@@ -648,6 +648,12 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
          {},
          reply,
          8},
+        {"the same reply nine times, killed, a line as long put in at the start, another "
+         "program's line added",
+         [&] { queriesThenKill(9); }, [&] { lineAtTheStart(unit), addLine(); }, reply, 9},
+        {"the same reply nine times, killed, an old line made two replies longer, another "
+         "program's line added",
+         [&] { queriesThenKill(9); }, [&] { oldLineLonger(2 * unit), addLine(); }, reply, 9},
         {"the same reply three times, the last query killed once its append was announced, the "
          "line before the last deleted",
          repliedThenAnnounced, [&] { nextToLastLine(std::nullopt); }, reply, 2},
