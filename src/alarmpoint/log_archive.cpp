@@ -80,10 +80,30 @@ QByteArray readArchive(qint64 from, qint64 length) {
     return archive->read(length);
 }
 
+// The bytes the archive holds just before `at`, as many as the note knows them by.
+QByteArray edgeBytesBefore(qint64 at) {
+    const qint64 from = std::max<qint64>(0, at - kEdgeBytes);
+    return from < at ? readArchive(from, at - from) : QByteArray();
+}
+
 // Md5 of the bytes the archive holds just before `at`.
 QByteArray edgeBefore(qint64 at) {
-    const qint64 from = std::max<qint64>(0, at - kEdgeBytes);
-    return fingerprintOf(from < at ? readArchive(from, at - from) : QByteArray());
+    return fingerprintOf(edgeBytesBefore(at));
+}
+
+// Whether the archive's bytes before `at` end with `text`, line ends aside: `text` found at
+// `at` may then stand there without having been appended, moved there from just before by a
+// job that shifted an archive that repeats itself.
+bool standsJustBefore(qint64 at, QByteArrayView text) {
+    const auto chopLineEnd = [](QByteArrayView bytes) {
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        return bytes;
+    };
+    const QByteArrayView line = chopLineEnd(text);
+    const qint64 from = std::max<qint64>(0, at - text.size() - 2);
+    const QByteArray before = readArchive(from, at - from);
+    return chopLineEnd(before).endsWith(line);
 }
 
 // A text found at `at` of `bytes` ends a line there: it ends with a line end, or one follows,
@@ -93,22 +113,35 @@ bool endsALine(QByteArrayView bytes, qsizetype at, QByteArrayView text) {
     return text.endsWith('\n') || end == bytes.size() || bytes[end] == '\r' || bytes[end] == '\n';
 }
 
+// Whether every byte of `found`, where an append began, is one it wrote: as `held`, its first
+// bytes, has them, or a zero where the file system set the size before the data came.
+bool onlyOwnBytes(QByteArrayView found, QByteArrayView held) {
+    for (qsizetype i = 0; i < found.size(); ++i)
+        if (found[i] != '\0' && (i >= held.size() || found[i] != held[i]))
+            return false;
+    return true;
+}
+
 // How many leading bytes of `unarchived`, what a snapshot holds beyond what the note says the
 // archive has of it, the archive holds at `from`, where the program's next append after the
 // note went: all of them where its text stands there up to a line's end (appended whole, or
 // by a trim, which leaves out the line end a snapshot closes with), else as many as run from
 // there to the archive's end, up to a line's end (what trims took before the program ended).
+// The note told of no append going there: text the archive already ended with at `from`
+// proves none, as a job that shifted the archive by its length, with a line added after it,
+// leaves it there too.
 qint64 archivedAt(qint64 from, QByteArrayView unarchived) {
     const qint64 size = archiveFile().size;
     if (from >= size || holdsNoText(unarchived))
         return 0;
     const QByteArray bytes = readArchive(from, std::min(size - from, unarchived.size() + 1));
     const QByteArrayView text = textOf(unarchived);
+    QByteArrayView found;
     if (bytes.startsWith(text) && endsALine(bytes, 0, text))
-        return unarchived.size();
-    if (bytes.size() == size - from && bytes.endsWith('\n') && unarchived.startsWith(bytes))
-        return bytes.size();
-    return 0;
+        found = unarchived;
+    else if (bytes.size() == size - from && bytes.endsWith('\n') && unarchived.startsWith(bytes))
+        found = bytes;
+    return found.isEmpty() || standsJustBefore(from, found) ? 0 : found.size();
 }
 
 // How many leading bytes of a snapshot the archive holds from `from` on, found by their bytes
@@ -201,6 +234,9 @@ struct LogArchive::PendingAppend {
     std::optional<Source> source;
     // The whole log goes: every snapshot is archived once it is whole.
     bool whole = false;
+    // The archive ended with the append's last bytes already before it: its end then tells
+    // nothing of the append.
+    bool repeatsTheEnd = false;
 };
 
 // The note: the serial of the newest snapshot, an append under way, and the snapshots by
@@ -237,6 +273,8 @@ struct LogArchive::Note {
                     append->tail.toHex() + ' ' + QByteArray::number(source.file) + ' ' +
                     QByteArray::number(source.offset) + ' ' + QByteArray::number(source.length) +
                     ' ' + source.fingerprint.toHex() + '\n';
+            // A line of its own, which the versions before pass over.
+            text += "appendrepeats " + QByteArray::number(int(append->repeatsTheEnd)) + '\n';
         }
         for (const Entry& e : entries)
             text += "snapshot " + QByteArray::number(e.file) + ' ' + QByteArray::number(e.serial) +
@@ -249,6 +287,7 @@ struct LogArchive::Note {
     static std::optional<Note> decode(const QByteArray& text) {
         Note n;
         bool serialSeen = false, ok = true;
+        std::optional<bool> repeatsTheEnd;
         const auto number = [&ok](const QByteArray& word) {
             bool read = false;
             const qint64 value = word.toLongLong(&read);
@@ -282,6 +321,8 @@ struct LogArchive::Note {
                 if (w.size() == 11 && number(w[7]) != 0)
                     a.source = Source{int(number(w[7])), number(w[8]), number(w[9]),
                                       QByteArray::fromHex(w[10])};
+            } else if (w.size() == 2 && w[0] == "appendrepeats") {
+                repeatsTheEnd = number(w[1]) != 0;
             } else if (w.size() == 7 && w[0] == "snapshot") {
                 n.entries.push_back({int(number(w[1])), unsignedNumber(w[2]), number(w[3]),
                                      QByteArray::fromHex(w[4]), number(w[5]), number(w[6])});
@@ -291,6 +332,11 @@ struct LogArchive::Note {
         }
         if (!serialSeen)
             return std::nullopt;
+        // A note of the versions before: an append of 64 bytes or more repeated the archive's
+        // end where their Md5s are the same; a shorter one may have.
+        if (n.append)
+            n.append->repeatsTheEnd = repeatsTheEnd.value_or(n.append->length < kEdgeBytes ||
+                                                             n.append->before == n.append->tail);
         return n;
     }
 
@@ -305,55 +351,52 @@ struct LogArchive::Note {
     }
 };
 
-// Whether the archive holds the append the note tells of, whole or torn by a power cut.
+// Whether the archive holds the append the note tells of, in this order of proof.
 //
-// An archive that ends as it did before the append got none, as far as its bytes can tell: one
-// that repeats itself (the same reply, a heartbeat) may have ended with that very text already,
-// and a job may have shifted it since, so the text is made again rather than lost.
+// Where nothing but the program touched the archive since (its own file, its size the one
+// before or after the append, the bytes before it as noted), the note's word is exact: the
+// append stands whole where it went or was not made, however much of the archive's end it
+// repeats. A kill or a power cut may also have torn it: it is cut back only where every byte
+// from its start to the file's end is the program's own, its bytes as the snapshot they came
+// from holds them, or zeros where the file system set the size before the data came.
 //
-// Whole where the note says it went, or where the archive ends with its last bytes: a job that
-// cut, edited or grew what stands before, the append's own first lines too, leaves its end
-// alone, and a line taken out of it stays out.
-//
-// Torn only where every byte from the append's start to the file's end is the program's own:
-// the append's bytes as far as they reached the disk, and zeros where the file system had set
-// the size before the data came. The append's bytes are read from the snapshot they came from,
-// as far as it holds them; beyond that only zeros are known to be the program's. Anything else
-// (a line the user added after it, a job that replaced the archive) is not taken for the
-// append, and not cut.
+// Where a job changed the archive, the append was made only where its bytes stand where they
+// could not stand without it: at its noted place after the noted bytes, whole, or all its
+// lines but those its last bytes touch (a job edited or took out its later lines); or ending
+// the archive, where the archive did not end so already before it (a job cut, edited or put
+// in lines before). A line taken out of it stays out. Anything else, the archive replaced or
+// rotated, a line put in among its last bytes, is made again: a copy too many, never a line
+// lost.
 LogArchive::AppendFound LogArchive::findAppend(const PendingAppend& a, QByteArrayView held) {
     const ArchiveFile file = archiveFile();
-    if (!file.exists || edgeBefore(file.size) == a.before)
-        return AppendFound::NotWhole;
-    const auto whereItWent = [&] {
-        if (file.size <= a.at || edgeBefore(a.at) != a.before)
-            return AppendFound::NotWhole;
-        const qint64 end = a.at + a.length;
+    if (!file.exists)
+        return AppendFound::NotMade;
+    const qint64 end = a.at + a.length;
+    if (file.size >= a.at && edgeBefore(a.at) == a.before) {
+        if (file.size == a.at)
+            return AppendFound::NotMade;
         const QByteArray found = readArchive(a.at, std::min(file.size, end) - a.at);
-        if (file.size >= end) {
-            const bool whole =
-                held.size() == a.length
-                    ? found == held
-                    : found.startsWith(held) && fingerprintOf(found.right(kEdgeBytes)) == a.tail;
-            if (whole)
-                return AppendFound::Whole;
-            if (file.size > end)
-                return AppendFound::NotWhole;
-        }
+        if (found.size() != std::min(file.size, end) - a.at)
+            return AppendFound::NotMade;
+        const bool whole =
+            held.size() == a.length
+                ? found == held
+                : found.startsWith(held) && fingerprintOf(found.right(kEdgeBytes)) == a.tail;
+        if (file.size >= end && whole)
+            return AppendFound::Whole;
         const bool ownFile = file.device == a.device && file.inode == a.inode;
-        if (!ownFile || found.size() != std::min(file.size, end) - a.at)
-            return AppendFound::NotWhole;
-        for (qsizetype i = 0; i < found.size(); ++i)
-            if (found[i] != '\0' && (i >= held.size() || found[i] != held[i]))
-                return AppendFound::NotWhole;
-        return AppendFound::Torn;
-    };
-    if (const AppendFound there = whereItWent(); there != AppendFound::NotWhole)
-        return there;
+        if (ownFile && file.size <= end && onlyOwnBytes(found, held))
+            return AppendFound::Torn;
+        const qsizetype firstLines = a.length > kEdgeBytes && held.size() >= a.length - kEdgeBytes
+                                         ? held.first(a.length - kEdgeBytes).lastIndexOf('\n') + 1
+                                         : 0;
+        if (firstLines > 0 && found.startsWith(held.first(firstLines)))
+            return AppendFound::Edited;
+    }
     const qint64 last = std::min(kEdgeBytes, a.length);
-    const bool endsWithIt =
-        file.size >= last && fingerprintOf(readArchive(file.size - last, last)) == a.tail;
-    return endsWithIt ? AppendFound::EndsTheArchive : AppendFound::NotWhole;
+    const bool endsWithIt = !a.repeatsTheEnd && file.size >= last &&
+                            fingerprintOf(readArchive(file.size - last, last)) == a.tail;
+    return endsWithIt ? AppendFound::Edited : AppendFound::NotMade;
 }
 
 qint64 LogArchive::Snapshot::archivedOf(qint64 streamArchived) const {
@@ -428,7 +471,7 @@ std::optional<LogArchive::Unarchived> LogArchive::archiveWhatTheSnapshotsKept() 
         const AppendFound found = findAppend(a, held);
         if (found == AppendFound::Torn)
             vbrt::cutFileTo(archivePath(), a.at);
-        appendWhole = found == AppendFound::Whole || found == AppendFound::EndsTheArchive;
+        appendWhole = found == AppendFound::Whole || found == AppendFound::Edited;
         if (notedSize && appendWhole) {
             // The archive as the note would have seen it once the append was done.
             notedSize = found == AppendFound::Whole ? a.at + a.length : archiveFile().size;
@@ -615,14 +658,17 @@ vbrt::WriteResult LogArchive::appendOnce(const QByteArray& bytes, Reach reach,
             return made;
         file = archiveFile();
     }
-    const PendingAppend pending{file.device,
-                                file.inode,
-                                file.size,
-                                bytes.size(),
-                                edgeBefore(file.size),
-                                fingerprintOf(bytes.right(kEdgeBytes)),
-                                source,
-                                reach == Reach::Whole};
+    const QByteArray edge = edgeBytesBefore(file.size);
+    const QByteArray last = bytes.right(kEdgeBytes);
+    const PendingAppend pending{.device = file.device,
+                                .inode = file.inode,
+                                .at = file.size,
+                                .length = bytes.size(),
+                                .before = fingerprintOf(edge),
+                                .tail = fingerprintOf(last),
+                                .source = source,
+                                .whole = reach == Reach::Whole,
+                                .repeatsTheEnd = edge.endsWith(last)};
     // Without the note the append still goes: the next opening then reads off the archive
     // what it has of the snapshots.
     writeNote(&pending, 0, nullptr);

@@ -14,31 +14,36 @@ namespace alarmpoint {
 // Where the message log lies on the disk: recordarchive.txt, to whose end goes whatever leaves
 // the window, and the two snapshots record1.txt and record2.txt of the log as it stands.
 //
-// Nothing is archived twice, however the program ends, and nothing of the user's is taken
-// from the archive. A note beside it (recordarchive.mark) is written before each append and
-// each snapshot, and after each append: it numbers the snapshots in the order they were
-// written, says by what each holds how many of its leading bytes the archive has, and, while
-// an append is under way, where it begins, the bytes before that place, the file it goes to
-// and the snapshot that holds its bytes; and the archive's size and last bytes. The next
-// opening takes back only an append whose every byte on the disk is shown to be its own (torn
-// by a power cut, or zeros where the file system set the size before the data came), and
-// archives what the newest snapshot holds beyond what the archive has: after a close, a kill
-// or a power cut at any moment, a trim that left the snapshots as they were, or snapshots that
-// cannot be emptied. A snapshot the note does not know (it could not be written, or a program
-// before it wrote none) is newer than those it knows.
+// Nothing is archived twice, however the program ends, and nothing of the user's is taken from
+// the archive. A note beside it (recordarchive.mark) is written before each append and each
+// snapshot, and after each append: it numbers the snapshots in the order they were written,
+// says by what each holds how many of its leading bytes the archive has, and, while an append
+// is under way, where it begins, the bytes before that place, the file it goes to, the snapshot
+// that holds its bytes and whether the archive ends with its last bytes already; and the
+// archive's size and last bytes. The next opening takes back only an append whose every byte on
+// the disk is shown to be its own (torn by a power cut, or zeros where the file system set the
+// size before the data came), and archives what the newest snapshot holds beyond what the
+// archive has: after a close, a kill or a power cut at any moment, a trim that left the
+// snapshots as they were, or snapshots that cannot be emptied. A snapshot the note does not
+// know (it could not be written, or a program before it wrote none) is newer than those it
+// knows.
 //
 // The note's word stands for the archive as it last saw it, whatever a job or the user did to
-// it since. An append under way when the program ended is told by its own end: it was made
-// where the archive ends with it, and not where the archive ends as it did before. Only what
-// the note cannot vouch for is read off the archive, and a text is found there only as lines
-// of their own: an archive that still ends as the note saw it got nothing the note missed;
-// where it grew since and holds the end the note saw at that size, the bytes past it, which
-// may hold appends the note missed because it could not be written (for a snapshot it knows,
-// only where the first of them went); where it cannot say even that, the archive's last
+// it since. An append under way when the program ended is taken at the note's word where only
+// the program touched the archive since (its own file, the size before or after the append, the
+// bytes before it as noted), however the archive repeats itself; where a job changed the
+// archive, it was made only where its bytes stand where they could not stand without it: at its
+// place after the noted bytes, whole or but for its last lines, or ending the archive where the
+// archive did not end so already. Only what the note cannot vouch for is read off the archive,
+// and a text is found there only as lines of their own: an archive that still ends as the note
+// saw it got nothing the note missed; where it grew since and holds the end the note saw at
+// that size, the bytes past it, which may hold appends the note missed because it could not be
+// written (for a snapshot it knows, only where the first of them went, and not where the
+// archive already ended with that text); where it cannot say even that, the archive's last
 // 16 MB, for a snapshot it does not know. A text that stands anywhere else, or inside a longer
-// line, is archived again: a reply the server gives again and again is archived as often as
-// it came. Where the archive repeats itself so that its end cannot tell, a text may come twice,
-// never less than once.
+// line, is archived again: a reply the server gives again and again is archived as often as it
+// came. Where a job changed an archive that repeats itself, a text may come twice, never less
+// than once.
 //
 // The log is written on a full disk too: room set aside beside the archive while the disk had
 // it (recordarchive.reserve, twice the largest snapshot) is given up, as much as a snapshot or
@@ -118,8 +123,8 @@ private:
     };
     struct PendingAppend;
     enum class Reach { Oldest, Whole };
-    // Ending the archive, or whole where the note says it went with more after it.
-    enum class AppendFound { EndsTheArchive, Whole, Torn, NotWhole };
+    // Whole where the note says it went; made, and edited by a job since; cut short; not made.
+    enum class AppendFound { Whole, Edited, Torn, NotMade };
 
     // Whether the archive holds the append under way that the note tells of; `held` is its
     // first bytes as the snapshot it came from holds them.

@@ -316,12 +316,13 @@ TEST_F(AlarmWindowTest, TheLogGoesToTheArchiveBeforeItLeavesTheWindow) {
 }
 
 // However a kill or a power cut cuts the writes of a query, a trim, a close or an end, the
-// lines that reached the disk are in recordarchive.txt once after the next openings, in order;
-// so they are when the snapshots cannot be emptied. A kill is stood at each sync to the disk
-// in turn: from there on the process writes nothing more, and its windows are dropped unclosed.
-// A power cut may also tear the append that the sync was to make safe, or leave zeros where
-// its data did not reach the disk: the opening takes that back. What the user did to the
-// archive after it is kept: after a note added, the text is appended again.
+// lines that reached the disk are in recordarchive.txt once after the next openings, in order,
+// where the archive already ended with them too; so they are when the snapshots cannot be
+// emptied. A kill is stood at each sync to the disk in turn: from there on the process writes
+// nothing more, and its windows are dropped unclosed. A power cut may also tear the append that
+// the sync was to make safe, or leave zeros where its data did not reach the disk: the opening
+// takes that back. What the user did to the archive after it is kept: after a note added, the
+// text is appended again.
 TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
     using alarmpoint::MessageLog;
     const QString archiveFile = MessageLog::kArchiveFile;
@@ -335,22 +336,33 @@ TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
     // The trim takes the lines and more that a snapshot holds, and the snapshot holds more.
     const QString filler = numbered(QStringLiteral("填充的告警记录。").repeated(60), 3'900);
     const QString more = numbered(QStringLiteral("最后的告警。").repeated(60), 600);
+    const auto query = [&] {
+        f4().log.Text1_DblClick();
+        f4().Text1.setText(QStringLiteral("问"));
+        f4().Text1.type(QStringLiteral("\r"));
+    };
     struct Row {
         const char* what;
         std::function<void()> leave;
         bool trim = false, readOnlySnapshots = false;
+        // Done once the lines came: the archive then ends with what the row's append brings,
+        // and has `lines` as often as `already`.
+        std::function<void()> before = {};
+        int already = 0;
+    };
+    const auto linesArchived = [&] {
+        query();
+        receive(QStringLiteral("￥&$") + lines, server.clientCount() - 1);
     };
     const Row rows[] = {
-        {"a query",
-         [&] {
-             f4().log.Text1_DblClick();
-             f4().Text1.setText(QStringLiteral("问"));
-             f4().Text1.type(QStringLiteral("\r"));
-         }},
+        {"a query", query},
         {"the trim", [&] { f4().log.appendToLog(more); }, true},
         {"the window's close", [&] { f4().unload(); }},
         {"the end at once", [&] { app::End(); }},
         {"the window's close, the snapshots read-only", [&] { f4().unload(); }, false, true},
+        {"a query of what the archive already ends with", query, false, false, linesArchived, 1},
+        {"the window's close, the archive already ending with its lines", [&] { f4().unload(); },
+         false, false, linesArchived, 1},
     };
     // Whether the kill came before the row's writes were done, and whether it came at the sync
     // that was to make the archive's append safe, which a power cut there may leave torn.
@@ -383,6 +395,8 @@ TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
         if (!f4().isLoaded())
             open();
         receive(QStringLiteral("￥&$") + lines, server.clientCount() - 1);
+        if (row.before)
+            row.before();
         if (row.trim)
             f4().log.appendToLog(filler);
         advance(row.trim ? MessageLog::kSnapshotWaitLimit : 2);
@@ -423,8 +437,10 @@ TEST_F(AlarmWindowTest, TheLogIsArchivedOnceWhereverAKillCutsItsWrites) {
         EXPECT_TRUE(
             read(archiveFile).startsWith(noted || deleted ? left : left.left(archivedBefore)));
         EXPECT_FALSE(read(archiveFile).contains('\0'));
-        EXPECT_GE(archived.count(lines), deleted ? 0 : 1) << archived.left(3000).toStdString();
-        EXPECT_LE(archived.count(lines), noted ? 2 : 1) << archived.left(3000).toStdString();
+        EXPECT_GE(archived.count(lines), row.already + (deleted ? 0 : 1))
+            << archived.left(3000).toStdString();
+        EXPECT_LE(archived.count(lines), row.already + (noted ? 2 : 1))
+            << archived.left(3000).toStdString();
         if (row.trim && !noted && !deleted) {
             EXPECT_EQ(archived.count(filler), 1);
             const QStringList last = archived.split(QStringLiteral("最后的告警。"));
@@ -500,6 +516,17 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
         vbrt::disk::stopAtSync({});
         kill();
     };
+    // The same reply to three queries, the last query killed once the note announced its
+    // append of the third, before its bytes came.
+    const auto repliedThenAnnounced = [&] {
+        for (int i = 0; i < 3; ++i)
+            query(), lines("OK~" + reply);
+        vbrt::SmallRecord record(path(note));
+        vbrt::disk::stopAtSync([&] { return record.read()->contains("\nappend "); });
+        query();
+        vbrt::disk::stopAtSync({});
+        kill();
+    };
     // The same line again and again, past the log's bound: the oldest go to the archive.
     const QString heartbeat = QString("链路心跳正常，").repeated(10) + "\r\n";
     const qsizetype beat = vbrt::toAnsi(heartbeat).size();
@@ -532,12 +559,21 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
         QByteArray text = read(archive);
         write(archive, text.insert(text.indexOf("\r\n"), QByteArray(bytes, '+')));
     };
-    // The note as the version before wrote it, without the archive's last bytes.
-    const auto olderNote = [&] {
+    // The note as a version before wrote it, without the line that begins with `word`: the
+    // archive's last bytes, whether an append repeats them.
+    const auto olderNote = [&](const QByteArray& word) {
         vbrt::SmallRecord record(path(note));
         const QByteArray text = record.read().value_or(QByteArray());
-        record.write(text.left(text.indexOf("archivetail")) +
-                     text.mid(text.indexOf('\n', text.indexOf("archivetail")) + 1));
+        const qsizetype at = text.indexOf("\n" + word + ' ') + 1;
+        record.write(text.left(at) + text.mid(text.indexOf('\n', at) + 1));
+    };
+    // `bytes` put in before the archive's line before its last, which its last 64 bytes hold;
+    // none: that line taken out.
+    const auto nextToLastLine = [&](const std::optional<QByteArray>& bytes) {
+        QByteArray text = read(archive);
+        const qsizetype end = text.lastIndexOf('\n', text.size() - 2) + 1;
+        const qsizetype at = text.lastIndexOf('\n', end - 2) + 1;
+        write(archive, bytes ? text.insert(at, *bytes) : text.remove(at, end - at));
     };
     // The oldest line four bytes longer: the archive's last four bytes then stand where the
     // note saw its end.
@@ -602,8 +638,8 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
          [&] { queriesThenKill(9); }, [&] { lineAtTheStart(unit); }, reply, 9},
         {"the same reply nine times, killed, an old line made two replies longer",
          [&] { queriesThenKill(9); }, [&] { oldLineLonger(2 * unit); }, reply, 9},
-        {"the same reply nine times, the last query killed once its append landed: the archive "
-         "ends as before it, and the reply comes twice",
+        {"the same reply eight times, the last query killed once its append landed, which the "
+         "archive already ended with",
          [&] {
              for (int i = 0; i < 8; ++i)
                  query(), lines("OK~" + reply);
@@ -611,7 +647,32 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
          },
          {},
          reply,
-         9},
+         8},
+        {"the same reply nine times, killed, a line as long put in at the start, another "
+         "program's line added",
+         [&] { queriesThenKill(9); }, [&] { lineAtTheStart(unit), addLine(); }, reply, 9},
+        {"the same reply nine times, killed, an old line made two replies longer, another "
+         "program's line added",
+         [&] { queriesThenKill(9); }, [&] { oldLineLonger(2 * unit), addLine(); }, reply, 9},
+        {"the same reply three times, the last query killed once its append was announced, the "
+         "line before the last deleted",
+         repliedThenAnnounced, [&] { nextToLastLine(std::nullopt); }, reply, 2},
+        {"the same reply three times, the last query killed once its append was announced, a "
+         "line put in before the last",
+         repliedThenAnnounced, [&] { nextToLastLine(vbrt::toAnsi("门口摄像头离线\r\n")); }, reply,
+         3},
+        {"the same reply three times, the last query killed once its append was announced, the "
+         "note of the version before, the line before the last deleted",
+         repliedThenAnnounced, [&] { olderNote("appendrepeats"), nextToLastLine(std::nullopt); },
+         reply, 2},
+        {"the same reply three times, the last query killed once its append was announced, "
+         "rotated keeping the last two lines",
+         repliedThenAnnounced,
+         [&] {
+             QFile::rename(path(archive), path(rotated));
+             write(archive, read(rotated).right(2 * unit));
+         },
+         reply, 3},
         {"heartbeats past the bound, killed, one put in at the start",
          [&] {
              heartbeatsPastTheBound();
@@ -621,13 +682,32 @@ TEST_F(AlarmWindowTest, TheNextOpeningsKeepEveryByteWhateverWasDoneToTheFiles) {
          [&] { lineAtTheStart(beat); }, heartbeat, heartbeats * 5 / 4},
         {"the same reply three times, killed, the note of the version before, a line as long "
          "put in at the start",
-         [&] { queriesThenKill(3); }, [&] { olderNote(), lineAtTheStart(unit); }, reply, 3},
+         [&] { queriesThenKill(3); }, [&] { olderNote("archivetail"), lineAtTheStart(unit); },
+         reply, 3},
         {"a query killed once its append landed, the oldest line cut",
          [&] { lines(first), killedOnceAppended(query); }, [&] { cutLines(0, 1); }, first},
         {"a query killed once its append landed, an old line edited",
          [&] { lines(first), killedOnceAppended(query); }, editOldLine, first},
         {"a query killed once its append landed, a line put in at the start",
          [&] { lines(first), killedOnceAppended(query); }, [&] { lineAtTheStart(unit); }, first},
+        {"a query killed once its append landed, the line before its last deleted",
+         [&] { lines(first), killedOnceAppended(query); }, [&] { nextToLastLine(std::nullopt); },
+         first.left(first.size() / 2)},
+        {"a query killed once its append landed, the line before its last edited",
+         [&] { lines(first), killedOnceAppended(query); },
+         [&] { nextToLastLine(vbrt::toAnsi("注：")); }, first.left(first.size() / 2)},
+        {"heartbeats trimmed at the bound again, killed once the trim landed, which the archive "
+         "already ended with",
+         [&] {
+             heartbeatsPastTheBound();
+             advance(alarmpoint::MessageLog::kSnapshotWaitLimit);
+             // The trim takes whole heartbeats, as at the bound of a log that only they reach.
+             killedOnceAppended(
+                 [&] { f4().log.appendToLog(heartbeat.repeated(heartbeats * 2 / 7)); });
+         },
+         {},
+         heartbeat,
+         heartbeats * 5 / 4},
         {"heartbeats trimmed, killed once the trim landed, the oldest line cut",
          [&] { killedOnceAppended(heartbeatsPastTheBound); }, [&] { cutLines(0, 1); }, heartbeat,
          heartbeats},
