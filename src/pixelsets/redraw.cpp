@@ -7,17 +7,23 @@ bool isStar(QByteArrayView cell) {
     return cell.size() == 1 && cell[0] == '*';
 }
 
-// Walks the grid; sample(dots, c, r, x, y) draws its dots through `dots`, a column's dots in
-// one batch that asks for one repaint. After each column the readers keep their cells across
-// the wait, and the pacing waits. False when stopped.
+// A column's dots in one batch that asks for one repaint. A plain function with its own copy of
+// `sample`, not the pass's task: see writeColumnLines.
+template <class Sample>
+void drawColumn(ui::PictureBox& area, const Steps& steps, const GridWalk& walk, Sample sample) {
+    ui::PictureBox::Dots dots(area, steps.row);
+    const int c = walk.column();
+    const double x = walk.x();
+    walk.rows([&](int r, float y) { sample(dots, c, r, x, y); });
+}
+
+// Walks the grid; sample(dots, c, r, x, y) draws its dots through `dots`. After each column the
+// readers keep their cells across the wait, and the pacing waits. False when stopped.
 template <class Sample, class... Readers>
 ui::Task<bool> walkDots(ui::PictureBox& area, const Steps& steps, const Pacing& pacing,
-                        Sample&& sample, Readers&... readers) {
+                        const Sample& sample, Readers&... readers) {
     for (GridWalk walk(area, steps); walk.next();) {
-        {
-            ui::PictureBox::Dots dots(area, steps.row);
-            walk.rows([&](int r, float y) { sample(dots, walk.column(), r, walk.x(), y); });
-        }
+        drawColumn(area, steps, walk, sample);
         (readers.keepAcrossWait(), ...);
         if (!co_await pacing.pause())
             co_return false;
